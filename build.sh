@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 packages=(cmake ninja-build g++ clang pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           libsqlite3-dev libsodium-dev libgsf-1-dev nlohmann-json3-dev libcli11-dev qt6-base-dev
-          libreoffice-calc-nogui gnumeric python3-xlrd python3-xlwt nodejs
+          libreoffice-calc-nogui gnumeric python3-xlrd python3-xlwt python3-openpyxl libxlsxwriter-dev nodejs
           unixodbc-dev postgresql odbc-postgresql)
 
 install_packages() {
