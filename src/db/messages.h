@@ -22,6 +22,8 @@ inline constexpr std::string_view kNotContractDatabase = "o arquivo não é um b
 inline constexpr std::string_view kSubqueryRows = "a subconsulta de uma única linha retornou mais de uma linha";
 inline constexpr std::string_view kMissingRoutine = "rotina inexistente";
 inline constexpr std::string_view kWrongRoutineKind = "a rotina não é do tipo chamado (procedimento ou função)";
+inline constexpr std::string_view kNotInDialect = "o comando não existe para este banco de dados";
+inline constexpr std::string_view kTransactionOpen = "já há uma transação aberta nesta sessão";
 inline constexpr std::string_view kCryptoUnavailable = "a biblioteca de criptografia não pôde ser usada";
 
 inline std::string unknownDatabase(std::string_view name)

@@ -77,4 +77,28 @@ Session::ReadBatch::~ReadBatch()
     }
 }
 
+Session::Transaction::Transaction(Session& session) : session_(session), backend_(&session.backend())
+{
+    session.backend_->beginTransaction();
+}
+
+Session::Transaction::~Transaction()
+{
+    if (open_ && session_.backend_.get() == backend_) {
+        try {
+            session_.backend_->rollbackTransaction();
+        } catch (const Error&) {
+            // A destructor cannot report; the database drops an unfinished transaction itself.
+        }
+    }
+}
+
+void Session::Transaction::commit()
+{
+    if (session_.backend_.get() != backend_)
+        throw Error(msg::kNotConnected);
+    open_ = false;
+    session_.backend_->commitTransaction();
+}
+
 } // namespace pxr::db

@@ -137,17 +137,30 @@ const Bind& StatementBase::findBind(std::string_view name) const
 
 void StatementBase::setVariable(std::string_view name, std::string_view value)
 {
-    findBind(name).value = std::string(value);
+    Bind& bind = findBind(name);
+    bind.value = std::string(value);
+    bind.binary = false;
 }
 
 void StatementBase::setVariable(std::string_view name, std::int64_t value)
 {
-    findBind(name).value = std::to_string(value);
+    Bind& bind = findBind(name);
+    bind.value = std::to_string(value);
+    bind.binary = false;
+}
+
+void StatementBase::setBytes(std::string_view name, const Bytes& value)
+{
+    Bind& bind = findBind(name);
+    bind.value = std::string(reinterpret_cast<const char*>(value.data()), value.size());
+    bind.binary = true;
 }
 
 void StatementBase::setNull(std::string_view name)
 {
-    findBind(name).value.reset();
+    Bind& bind = findBind(name);
+    bind.value.reset();
+    bind.binary = false;
 }
 
 std::optional<std::string> StatementBase::variable(std::string_view name) const
@@ -157,8 +170,10 @@ std::optional<std::string> StatementBase::variable(std::string_view name) const
 
 void StatementBase::clearVariables()
 {
-    for (Bind& bind : binds_)
+    for (Bind& bind : binds_) {
         bind.value.reset();
+        bind.binary = false;
+    }
 }
 
 Session& StatementBase::connectedSession() const
@@ -178,9 +193,12 @@ void Query::open()
         throw Error(msg::kNotAQuery).withContext(name());
     Session& session = connectedSession();
     close();
+    const std::string& text = definition().text(session.dialect());
+    if (text.empty())
+        throw Error(msg::kNotInDialect).withContext(name());
     Session::BusyGuard busy(session, definition().cursor);
     try {
-        result_ = session.backend().query(definition().text(session.dialect()), binds());
+        result_ = session.backend().query(text, binds());
     } catch (const Error& e) {
         throw e.withContext(name());
     }
@@ -251,9 +269,12 @@ void Command::execute()
     if (definition().kind != StatementKind::Block)
         throw Error(msg::kNotABlock).withContext(name());
     Session& session = connectedSession();
+    const std::string& text = definition().text(session.dialect());
+    if (text.empty())
+        throw Error(msg::kNotInDialect).withContext(name());
     Session::BusyGuard busy(session, definition().cursor);
     try {
-        session.backend().execute(definition().text(session.dialect()), binds());
+        session.backend().execute(text, binds());
     } catch (const Error& e) {
         throw e.withContext(name());
     }

@@ -65,9 +65,11 @@ std::string quotedName(std::string_view name)
 }
 
 // The values of one run of a statement: kept alive while the driver reads them.
+// `binary`, when not empty, says for each value whether it is bytes (a BLOB).
 class ParameterBuffers {
 public:
-    void bind(const Handle& stmt, const std::vector<const std::optional<std::string>*>& values)
+    void bind(const Handle& stmt, const std::vector<const std::optional<std::string>*>& values,
+              const std::vector<bool>& binary = {})
     {
         lengths_.assign(values.size(), 0);
         for (std::size_t i = 0; i < values.size(); ++i) {
@@ -75,9 +77,12 @@ public:
             const bool isNull = value == nullptr || !value->has_value();
             const std::string* text = isNull ? &empty_ : &**value;
             lengths_[i] = isNull ? SQL_NULL_DATA : static_cast<SQLLEN>(text->size());
-            const SQLSMALLINT sqlType = text->size() > kLongText ? SQL_LONGVARCHAR : SQL_VARCHAR;
-            check(stmt, SQLBindParameter(stmt.get(), static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_CHAR,
-                                         sqlType, std::max<SQLULEN>(text->size(), 1), 0,
+            const bool bytes = i < binary.size() && binary[i];
+            const SQLSMALLINT sqlType = bytes                      ? SQL_LONGVARBINARY
+                                      : text->size() > kLongText ? SQL_LONGVARCHAR
+                                                                 : SQL_VARCHAR;
+            check(stmt, SQLBindParameter(stmt.get(), static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT,
+                                         bytes ? SQL_C_BINARY : SQL_C_CHAR, sqlType, std::max<SQLULEN>(text->size(), 1), 0,
                                          const_cast<char*>(text->data()), static_cast<SQLLEN>(text->size()),
                                          &lengths_[i]));
         }
@@ -215,7 +220,7 @@ public:
     ResultSet query(const std::string& sql, std::span<const Bind> binds) override
     {
         Prepared& prepared = prepare(sql);
-        return run(prepared, valuesOf(prepared, binds));
+        return run(prepared, valuesOf(prepared, binds), binaryOf(prepared, binds));
     }
 
     void execute(const std::string& sql, std::span<const Bind> binds) override
@@ -223,16 +228,20 @@ public:
         const std::vector<std::string> statements = splitStatements(sql);
         if (statements.size() <= 1) {
             Prepared& prepared = prepare(sql);
-            run(prepared, valuesOf(prepared, binds));
+            run(prepared, valuesOf(prepared, binds), binaryOf(prepared, binds));
             return;
         }
-        // The statements of a script succeed or fail together.
-        Transaction transaction(dbc_);
+        // The statements of a script succeed or fail together (inside an open
+        // transaction, with it).
+        std::optional<Transaction> transaction;
+        if (!inTransaction_)
+            transaction.emplace(dbc_);
         for (const std::string& statement : statements) {
             Prepared& prepared = prepare(statement);
-            run(prepared, valuesOf(prepared, binds));
+            run(prepared, valuesOf(prepared, binds), binaryOf(prepared, binds));
         }
-        transaction.commit();
+        if (transaction)
+            transaction->commit();
     }
 
     Value call(std::string_view package, std::string_view routineName, RoutineKind kind,
@@ -277,7 +286,36 @@ public:
     void beginReadBatch() override {}
     void endReadBatch() override {}
 
+    void beginTransaction() override
+    {
+        if (inTransaction_)
+            throw Error(msg::kTransactionOpen);
+        check(dbc_, SQLSetConnectAttr(dbc_.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF),
+                                      0));
+        inTransaction_ = true;
+    }
+
+    void commitTransaction() override { endTransaction(SQL_COMMIT); }
+    void rollbackTransaction() override { endTransaction(SQL_ROLLBACK); }
+
 private:
+    // Ends the open transaction and turns autocommit back on, also when ending fails.
+    void endTransaction(SQLSMALLINT completion)
+    {
+        if (!inTransaction_)
+            return;
+        inTransaction_ = false;
+        std::optional<Error> failure;
+        if (const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), completion); !SQL_SUCCEEDED(rc)) {
+            failure = diagnostic(dbc_);
+            if (completion == SQL_COMMIT)
+                SQLEndTran(SQL_HANDLE_DBC, dbc_.get(), SQL_ROLLBACK);
+        }
+        SQLSetConnectAttr(dbc_.get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+        if (failure)
+            throw *failure;
+    }
+
     // Turns autocommit off for a run of statements; rolls back unless committed.
     class Transaction {
     public:
@@ -339,6 +377,17 @@ private:
         return prepared;
     }
 
+    static std::vector<bool> binaryOf(const Prepared& prepared, std::span<const Bind> binds)
+    {
+        std::vector<bool> binary;
+        for (const std::string& marker : prepared.markers) {
+            const auto bind = std::find_if(binds.begin(), binds.end(),
+                                           [&](const Bind& b) { return equalsIgnoreCase(b.name, marker); });
+            binary.push_back(bind != binds.end() && bind->binary);
+        }
+        return binary;
+    }
+
     static std::vector<const std::optional<std::string>*> valuesOf(const Prepared& prepared,
                                                                     std::span<const Bind> binds)
     {
@@ -351,12 +400,13 @@ private:
         return values;
     }
 
-    ResultSet run(Prepared& prepared, const std::vector<const std::optional<std::string>*>& values)
+    ResultSet run(Prepared& prepared, const std::vector<const std::optional<std::string>*>& values,
+                  const std::vector<bool>& binary = {})
     {
         const Handle& stmt = prepared.stmt;
         CursorGuard guard(stmt);
         ParameterBuffers buffers;
-        buffers.bind(stmt, values);
+        buffers.bind(stmt, values, binary);
         const SQLRETURN rc = SQLExecute(stmt.get());
         if (rc != SQL_NO_DATA)
             check(stmt, rc);
@@ -509,6 +559,7 @@ private:
     std::string user_;
     std::unordered_map<std::string, Prepared> queries_;
     std::unordered_map<std::string, Routine> routines_;
+    bool inTransaction_ = false;
 };
 
 Dialect dialectOf(const Handle& dbc)

@@ -681,3 +681,15 @@ grant select on all tables in schema zgp, contab to pxr_usuarios;
 grant insert on zgp.pessoa_usuario_acesso_cur to pxr_usuarios;
 grant execute on all functions in schema zgp to pxr_usuarios;
 grant execute on all procedures in schema zgp to pxr_usuarios;
+
+-- --- the administration tool's writers ---
+
+-- Logons that put stored spreadsheets and their tabs into the database
+-- (pxr-admin import and tabs build): grant this role to them.
+do $$
+begin
+  create role pxr_administradores nologin in role pxr_usuarios;
+exception when duplicate_object or unique_violation then null;
+end $$;
+grant insert, update, delete on zgp.v$planilha, zgp.v$planilha_abas, zgp.planilha_filtro, zgp.v$org_grupo_planilha
+  to pxr_administradores;

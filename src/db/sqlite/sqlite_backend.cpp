@@ -74,6 +74,8 @@ void bindAll(sqlite3_stmt* stmt, std::span<const Bind> binds)
                                        [&](const Bind& b) { return equalsIgnoreCase(b.name, name); });
         if (bind == binds.end() || !bind->value)
             sqlite3_bind_null(stmt, i);
+        else if (bind->binary)
+            sqlite3_bind_blob64(stmt, i, bind->value->data(), bind->value->size(), SQLITE_STATIC);
         else
             bindText(stmt, i, *bind->value);
     }
@@ -218,6 +220,33 @@ public:
                 throw;
             }
         }
+    }
+
+    // "begin immediate" takes the write lock at once, so that a transaction
+    // never fails half-way because another session began writing first.
+    void beginTransaction() override
+    {
+        if (sqlite3_get_autocommit(db_.get()) == 0)
+            throw Error(msg::kTransactionOpen);
+        executeScript(db_.get(), "begin immediate");
+    }
+
+    void commitTransaction() override
+    {
+        if (sqlite3_get_autocommit(db_.get()) != 0)
+            return;
+        try {
+            executeScript(db_.get(), "commit");
+        } catch (const Error&) {
+            sqlite3_exec(db_.get(), "rollback", nullptr, nullptr, nullptr);
+            throw;
+        }
+    }
+
+    void rollbackTransaction() override
+    {
+        if (sqlite3_get_autocommit(db_.get()) == 0)
+            executeScript(db_.get(), "rollback");
     }
 
 private:

@@ -40,6 +40,12 @@ public:
     // Backends without such a cost may do nothing.
     virtual void beginReadBatch() = 0;
     virtual void endReadBatch() = 0;
+
+    // One write transaction: the statements run between begin and commit take
+    // effect together, or none of them after a rollback. Not nested.
+    virtual void beginTransaction() = 0;
+    virtual void commitTransaction() = 0;
+    virtual void rollbackTransaction() = 0;
 };
 
 // Connects to the database the logon names: "sqlite:" followed by a path, or a

@@ -21,7 +21,8 @@ namespace pxr::db {
 enum class Control {
     Planilha,         // the main spreadsheet-query control
     PlanilhaConsulta, // the earlier query control
-    ConsPlanilha      // the cell-detail control
+    ConsPlanilha,     // the cell-detail control
+    Admin             // the administration tool (pxr-admin)
 };
 
 enum class FieldType { Number, String, Blob, Clob };

@@ -62,6 +62,23 @@ public:
         const Backend* batchBackend_;
     };
 
+    // A write transaction on the session: commit() makes its statements take
+    // effect together; leaving the scope without commit() rolls them back.
+    class Transaction {
+    public:
+        explicit Transaction(Session& session);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+        void commit();
+
+    private:
+        Session& session_;
+        const Backend* backend_;
+        bool open_ = true;
+    };
+
 private:
     Session() = default;
 

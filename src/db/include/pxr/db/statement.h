@@ -55,6 +55,8 @@ public:
 
     void setVariable(std::string_view name, std::string_view value);
     void setVariable(std::string_view name, std::int64_t value);
+    // Binds bytes as a BLOB.
+    void setBytes(std::string_view name, const Bytes& value);
     void setNull(std::string_view name);
     std::optional<std::string> variable(std::string_view name) const;
     // Sets every variable to null.

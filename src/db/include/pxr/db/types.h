@@ -25,10 +25,12 @@ enum class BusyCursor { Hourglass, SqlWait };
 // running = false when it ends (also when it fails).
 using BusyCursorHook = std::function<void(BusyCursor cursor, bool running)>;
 
-// A named bind variable (without its colon); no value is null.
+// A named bind variable (without its colon); no value is null. A binary value
+// carries bytes (a BLOB) in its text and is bound as such.
 struct Bind {
     std::string name;
     std::optional<std::string> value;
+    bool binary = false;
 };
 
 // Every row of a query, fetched at once.
