@@ -5,6 +5,7 @@
 #include <QToolBar>
 #include <map>
 
+#include "formula_workbook.h"
 #include "pxr/formula_store/function_storer.h"
 #include "pxr/planilha_activex/planilha_form.h"
 #include "pxr/planilha_activex/planilha_functions.h"
@@ -53,6 +54,7 @@ private:
 void TPXR_Planilha::put_p_string_conexao(const QString& logon) {
     cancelTabJob();
     connectionString_ = logon;
+    formulaWorkbook_.reset();  // another database may hold another workbook under the same id
     planilha::PlanilhaContext& context = deliverable_.context;
 
     auto session = db::Session::create();
@@ -97,6 +99,7 @@ void TPXR_Planilha::put_p_planilha_id(std::int32_t id) {
     cancelTabJob();
     planilhaId_ = id;
     lastFilter_.reset();
+    formulaWorkbook_.reset();
     planilha::PlanilhaContext& context = deliverable_.context;
     context.PlanilhaId = id;
     planilha::registerPlanilhaFunctions(deliverable_.engine, context);

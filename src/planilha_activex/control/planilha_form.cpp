@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "formula_workbook.h"
 #include "images.h"
 #include "pxr/ui/check_combo_box.h"
 #include "pxr/ui/dialogs.h"
@@ -212,6 +213,9 @@ void TPXR_Planilha::buildActions() {
 
     connect(actFiltrar, &QAction::triggered, this, &TPXR_Planilha::actFiltrarExecute);
     connect(actExportar, &QAction::triggered, this, &TPXR_Planilha::actExportarExecute);
+    connect(actVisualizarLancamentos, &QAction::triggered, this, &TPXR_Planilha::actVisualizarLancamentosExecute);
+    connect(actAbrirPlanilha, &QAction::triggered, this, &TPXR_Planilha::actAbrirPlanilhaExecute);
+    connect(actAberturaReceita, &QAction::triggered, this, &TPXR_Planilha::actAberturaReceitaExecute);
     connect(actOcultarColuna, &QAction::triggered, this, &TPXR_Planilha::actOcultarColunaExecute);
     connect(actExibirColuna, &QAction::triggered, this, &TPXR_Planilha::actExibirColunaExecute);
     connect(actOcultarLinha, &QAction::triggered, this, &TPXR_Planilha::actOcultarLinhaExecute);

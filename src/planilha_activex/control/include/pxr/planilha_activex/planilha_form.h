@@ -37,6 +37,8 @@ class SpreadSheetBook;
 }  // namespace pxr::ui
 
 namespace pxr::planilha_activex {
+struct DrillDownCells;
+class FormulaWorkbook;
 struct TabJobInputs;
 }
 
@@ -94,6 +96,12 @@ public:
     // "Exportar para Excel": the save dialog, then the workbook with its formulas or a copy
     // holding the values shown, written beside the file chosen and moved into place.
     void actExportarExecute();
+    // "Lançamentos...", "Abrir Formação..." and "Abrir Receita...": the request behind the
+    // selected figure goes into p_referencia, then MostrarLancamentos; warnings and failures
+    // as each command has them.
+    void actVisualizarLancamentosExecute();
+    void actAbrirPlanilhaExecute();
+    void actAberturaReceitaExecute();
     // Completion of a tab load: shows the export, drill-down and options commands.
     void ShowSheetCommands();
     // True while a tab load of this control runs or waits to run.
@@ -195,6 +203,9 @@ private:
     void runTabJob(const TabJobInputs& inputs, std::stop_token stop);
     void cancelTabJob();
     void exportar();
+    void chooseFormulaPage(db::Query& source);
+    std::string selectedFormula();
+    DrillDownCells readRequestCells(const std::string& formula);
     bool askOverwrite(const QString& file);
 
     PlanilhaDeliverable& deliverable_;
@@ -206,6 +217,8 @@ private:
     QString referencia_;
     // Q and N of the open spreadsheet's last "Filtrar!"; nothing until one ran.
     std::optional<FilterCounts> lastFilter_;
+    // The formula workbook of the open spreadsheet, filled by its first drill-down.
+    std::unique_ptr<FormulaWorkbook> formulaWorkbook_;
     std::stop_source jobStop_{std::nostopstate};
     bool jobPending_ = false;
     bool jobRunning_ = false;
