@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -57,6 +58,10 @@ struct Style {
     bool hidden = false;
     friend bool operator==(const Style&, const Style&) = default;
 };
+
+// The RGB colour (0xRRGGBB) of a palette index of the workbook file format: the standard
+// palette, indexes 0 to 63. Nothing for the automatic colours (64 and above).
+std::optional<std::uint32_t> paletteRgb(std::uint16_t index);
 
 // The styles of a book. Index 0 is the default style; equal styles share one index.
 class StyleTable {
