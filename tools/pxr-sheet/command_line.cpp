@@ -1,10 +1,13 @@
 #include "command_line.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <fstream>
 
 #include "pxr/sheet/formula/formula_text.h"
 #include "pxr/sheet/xls/xls.h"
+#include "pxr/sheet/xlsx/xlsx.h"
 
 namespace pxr::tools {
 namespace {
@@ -62,7 +65,10 @@ std::unique_ptr<sheet::Workbook> loadWorkbook(const sheet::Engine& engine, const
 }
 
 void saveWorkbook(const sheet::Workbook& workbook, const std::string& path) {
-    sheet::writeFileBytes(path, sheet::writeXls(workbook.book(), workbook.engine()));
+    const bool xlsx = path.size() >= 5 && std::equal(path.end() - 5, path.end(), ".xlsx", [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
+    sheet::writeFileBytes(path, xlsx ? sheet::writeXlsx(workbook.book()) : sheet::writeXls(workbook.book(), workbook.engine()));
 }
 
 CellAddress resolveCell(const sheet::Workbook& workbook, const std::string& name) {

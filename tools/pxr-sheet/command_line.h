@@ -39,6 +39,8 @@ CommandOptions parseOptions(int argc, char** argv, const AcceptedOptions& accept
 
 // Loads an .xls file into a fresh workbook of the engine (cached results stand).
 std::unique_ptr<sheet::Workbook> loadWorkbook(const sheet::Engine& engine, const std::string& path);
+// Saves as .xlsx when the name ends in ".xlsx" (any letter case; formula cells as their
+// values), else as .xls.
 void saveWorkbook(const sheet::Workbook& workbook, const std::string& path);
 
 // A cell named as "B7" (first page) or "Caption!B7".

@@ -12,7 +12,7 @@ namespace pxr::tools {
 
 int convertCommand(int argc, char** argv) {
     const CommandOptions options = parseOptions(argc, argv, AcceptedOptions{});
-    if (options.files.size() != 2) throw UsageError("convert takes IN.xls and OUT.xls");
+    if (options.files.size() != 2) throw UsageError("convert takes IN.xls and OUT.xls or OUT.xlsx");
     sheet::Engine engine;
     engine.setLocale(sheet::Locale::ptBR());
     auto round = [&] {

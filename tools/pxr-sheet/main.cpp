@@ -3,7 +3,7 @@
 //   pxr-sheet demo                       compute and print a small income statement
 //   pxr-sheet dump [--recalc] [--quiet] [--repeat N] [--list LISTFILE] FILE.xls...
 //                                        print workbooks as JSON
-//   pxr-sheet convert [--repeat N] IN.xls OUT.xls
+//   pxr-sheet convert [--repeat N] IN.xls OUT.xls|OUT.xlsx
 //   pxr-sheet recalc [--repeat N] [--change CELL]... IN.xls [OUT.xls]
 
 #include <algorithm>
@@ -28,7 +28,7 @@ int usage() {
     std::cerr << "usage: pxr-sheet eval [--grid GRID.tsv] -\n"
                  "       pxr-sheet demo\n"
                  "       pxr-sheet dump [--recalc] [--quiet] [--repeat N] [--list LISTFILE] FILE.xls...\n"
-                 "       pxr-sheet convert [--repeat N] IN.xls OUT.xls\n"
+                 "       pxr-sheet convert [--repeat N] IN.xls OUT.xls|OUT.xlsx\n"
                  "       pxr-sheet recalc [--repeat N] [--change CELL]... IN.xls [OUT.xls]\n";
     return 2;
 }
