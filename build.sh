@@ -12,7 +12,7 @@ packages=(cmake ninja-build g++ clang pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           libsqlite3-dev libsodium-dev libgsf-1-dev nlohmann-json3-dev libcli11-dev qt6-base-dev
           libreoffice-calc-nogui gnumeric python3-xlrd python3-xlwt python3-openpyxl libxlsxwriter-dev nodejs
-          unixodbc-dev postgresql odbc-postgresql)
+          unixodbc-dev postgresql odbc-postgresql qtkeychain-qt6-dev)
 
 install_packages() {
   local missing=()
@@ -57,10 +57,12 @@ case "$cmd" in
     install_packages
     configure_and_build build -DCMAKE_BUILD_TYPE=Release
     ./build/tools/pxr-demo-db/pxr-demo-db --force build/demo.db
+    # The host finds the controls as hosts do, by programmatic id in the user's registry.
+    ./build/apps/pxr-host/pxr-host --register
     # Opens the monthly income statement (103) in the main control, the month result (201) in
     # the earlier query control and three yearly tabs of "Indicadores" in the cell-detail
-    # control; the host's fields take any other, such as 101 with its filter panel. Without a
-    # display the host draws offscreen, writes a picture of each tab into out/ and ends.
+    # control, logged on as the demo user (a logon given here is never saved). Without a
+    # display the host runs its scripted tour instead and writes one picture per step into out/.
     ./build/apps/pxr-host/pxr-host --logon "demo/demo@$PWD/build/demo.db" --planilha 103 --consulta 201 \
       --parametro "102;2008;101,103,202"
     ;;

@@ -1,194 +1,308 @@
 #include "host_window.h"
 
-#include <QGuiApplication>
-#include <QHBoxLayout>
+#include <algorithm>
+
+#include <QAction>
+#include <QPushButton>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "connect_dialog.h"
+#include "control_page.h"
+#include "postings_dialog.h"
 #include "pxr/cons_planilha_activex/type_library.h"
+#include "pxr/db/logon.h"
+#include "pxr/db/session.h"
+#include "pxr/db/statement.h"
 #include "pxr/planilha/type_library.h"
 #include "pxr/planilha_activex/type_library.h"
 
 namespace pxr::host {
 
-// One control in its tab, with the spreadsheet number and the button that opens it.
-class ControlTab : public QWidget {
-public:
-    ControlTab(HostWindow& window, const com::LoadedLibrary& library, ControlKind kind);
-    void setPlanilhaId(int id) { planilhaId_->setValue(id); }
-    void setParametro(const QString& text) { parametro_->setText(text); }
-    bool connectAndOpen();
-    const ControlKind& kind() const { return kind_; }
-    com::Control& control() { return *control_; }
-
-private:
-    bool put(com::DispId dispid, com::Variant value, const QString& what);
-
-    HostWindow& window_;
-    ControlKind kind_;
-    QSpinBox* planilhaId_ = nullptr;
-    QLineEdit* parametro_ = nullptr;
-    std::unique_ptr<com::Control> control_;
-};
-
 namespace {
 
-QString text(com::Control& control, com::DispId dispid) {
-    com::Variant v;
-    if (dispid == 0 || com::failed(control.dispatch().get(dispid, v))) return {};
-    return QString::fromStdU16String(v.toBStr());
+std::array<ControlKind, 3> controlKinds() {
+    namespace main = planilha_activex::dispid;
+    namespace earlier = planilha::dispid;
+    namespace detail = cons_planilha_activex::dispid;
+    return {{
+        {&planilha_activex::typeLibrary(), QStringLiteral("Planilha"), PXR_PLANILHA_LIBRARY, main::p_string_conexao,
+         main::p_planilha_id, false, 0, main::p_referencia, main::MostrarLancamentos},
+        {&planilha::typeLibrary(), QStringLiteral("Consulta anterior"), PXR_CONSULTA_LIBRARY, earlier::p_string_conexao,
+         earlier::p_planilha_id, false, earlier::p_formula, earlier::p_referencia, earlier::MostrarLancamentos},
+        {&cons_planilha_activex::typeLibrary(), QStringLiteral("Detalhe da célula"), PXR_DETALHE_LIBRARY,
+         detail::p_string_conexao, detail::p_parametro, true},
+    }};
 }
 
-class Sink final : public com::EventSink {
-public:
-    Sink(HostWindow& window, ControlTab& tab) : window_(window), tab_(tab) {}
-    com::HResult invoke(com::DispId id, std::span<com::Variant>) override {
-        if (tab_.kind().mostrarLancamentos == 0 || id != tab_.kind().mostrarLancamentos) return com::S_OK;
-        const QString formula = text(tab_.control(), tab_.kind().formula);
-        const QString reference = text(tab_.control(), tab_.kind().referencia);
-        // The earlier control sends the formula and the values of the cells it refers to;
-        // the main control a request string.
-        if (tab_.kind().formula == 0) {
-            window_.showRequest(reference, false);
-        } else {
-            QString shown = formula;
-            for (const QString& item : reference.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-                shown += QStringLiteral("\n  ") + item;
-            window_.showRequest(shown, true);
-        }
-        return com::S_OK;
-    }
-
-private:
-    HostWindow& window_;
-    ControlTab& tab_;
+struct StoredSpreadsheet {
+    int id;
+    QString title;
 };
+
+std::vector<StoredSpreadsheet> storedSpreadsheets(const std::shared_ptr<db::Session>& session) {
+    db::StatementDef def{db::Control::Planilha,
+                         "pxr-host spreadsheets",
+                         db::StatementKind::Query,
+                         {},
+                         "select planilha_id, titulo from v$planilha order by titulo, planilha_id",
+                         {},
+                         {{"PLANILHA_ID", db::FieldType::Number}, {"TITULO", db::FieldType::String}}};
+    db::Query query(def, session);
+    query.open();
+    db::Query::CloseOnExit closing(query);
+    std::vector<StoredSpreadsheet> out;
+    for (query.first(); !query.eof(); query.next())
+        out.push_back({static_cast<int>(query.field("PLANILHA_ID").asInteger()),
+                       QString::fromStdString(query.field("TITULO").asString())});
+    return out;
+}
+
+QString unquoted(const std::string& part) {
+    QString s = QString::fromStdString(part);
+    if (s.size() >= 2 && s.startsWith(QLatin1Char('"')) && s.endsWith(QLatin1Char('"'))) s = s.mid(1, s.size() - 2);
+    return s;
+}
 
 }  // namespace
 
-ControlTab::ControlTab(HostWindow& window, const com::LoadedLibrary& library, ControlKind kind)
-    : window_(window), kind_(std::move(kind)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 4, 0, 0);
-    auto* bar = new QHBoxLayout;
-    if (kind_.textParameter) {
-        bar->addWidget(new QLabel(QStringLiteral("Parâmetro:"), this));
-        parametro_ = new QLineEdit(this);
-        parametro_->setPlaceholderText(QStringLiteral("planilha;ano;centros de custo"));
-        bar->addWidget(parametro_, 1);
-    } else {
-        bar->addWidget(new QLabel(QStringLiteral("Planilha:"), this));
-        planilhaId_ = new QSpinBox(this);
-        planilhaId_->setRange(0, 999999);
-        bar->addWidget(planilhaId_);
-    }
-    auto* open = new QPushButton(QStringLiteral("Abrir"), this);
-    connect(open, &QPushButton::clicked, this, [this] { connectAndOpen(); });
-    bar->addWidget(open);
-    if (!kind_.textParameter) bar->addStretch(1);
-    layout->addLayout(bar);
-
-    control_ = library.create(kind_.library->coclass.clsid, this);
-    auto* widget = static_cast<QWidget*>(control_->widget());
-    widget->show();
-    layout->addWidget(widget, 1);
-    control_->events().connect(std::make_shared<Sink>(window_, *this));
-}
-
-bool ControlTab::put(com::DispId dispid, com::Variant value, const QString& what) {
-    if (com::succeeded(control_->dispatch().put(dispid, std::move(value)))) return true;
-    window_.reportFailure(kind_.caption + QStringLiteral(", ") + what + QStringLiteral(": ") +
-                          QString::fromStdU16String(control_->dispatch().lastErrorInfo().description));
-    return false;
-}
-
-bool ControlTab::connectAndOpen() {
-    const com::Variant opened = kind_.textParameter ? com::Variant::bstr(parametro_->text().toStdU16String())
-                                                    : com::Variant::i4(planilhaId_->value());
-    return put(kind_.stringConexao, com::Variant::bstr(window_.logon().toStdU16String()), QStringLiteral("conexão")) &&
-           put(kind_.planilhaId, opened, QStringLiteral("planilha"));
-}
-
-HostWindow::HostWindow(const com::LoadedLibrary& planilha, const com::LoadedLibrary* consulta,
-                       const com::LoadedLibrary* detalhe) {
+HostWindow::HostWindow(HostSettings settings, QString demoDatabase, QWidget* parent)
+    : QMainWindow(parent), settings_(std::move(settings)), demoDatabase_(std::move(demoDatabase)) {
     setWindowTitle(QStringLiteral("PXR Planilha"));
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(6, 6, 6, 6);
-
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("Conexão:"), central));
-    logon_ = new QLineEdit(central);
-    logon_->setPlaceholderText(QStringLiteral("usuário/senha@banco"));
-    bar->addWidget(logon_, 1);
-    layout->addLayout(bar);
-
-    tabs_ = new QTabWidget(central);
-    layout->addWidget(tabs_, 1);
-    const auto addTab = [&](const com::LoadedLibrary& library, const ControlKind& kind) {
-        auto* tab = new ControlTab(*this, library, kind);
-        controls_.push_back(tab);
-        tabs_->addTab(tab, kind.caption);
-    };
-    {
-        namespace id = planilha_activex::dispid;
-        addTab(planilha, ControlKind{&planilha_activex::typeLibrary(), id::p_string_conexao, id::p_planilha_id, 0,
-                                     id::p_referencia, id::MostrarLancamentos, QStringLiteral("Planilha")});
+    tabs_ = new QTabWidget(this);
+    tabs_->setDocumentMode(true);
+    const auto kinds = controlKinds();
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        pages_[i] = new ControlPage(kinds[i], tabs_);
+        tabs_->addTab(pages_[i], kinds[i].caption);
     }
-    if (consulta) {
-        namespace id = planilha::dispid;
-        addTab(*consulta, ControlKind{&planilha::typeLibrary(), id::p_string_conexao, id::p_planilha_id, id::p_formula,
-                                      id::p_referencia, id::MostrarLancamentos, QStringLiteral("Consulta")});
-    }
-    if (detalhe) {
-        namespace id = cons_planilha_activex::dispid;
-        addTab(*detalhe, ControlKind{&cons_planilha_activex::typeLibrary(), id::p_string_conexao, id::p_parametro, 0, 0, 0,
-                                     QStringLiteral("Detalhe da célula"), true});
+    connect(pages_[0], &ControlPage::requested, this,
+            [this](const QString&, const QString& referencia) { answerPlanilhaRequest(referencia); });
+    connect(pages_[1], &ControlPage::requested, this, &HostWindow::answerConsultaRequest);
+    setCentralWidget(tabs_);
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Arquivo"));
+    QAction* connectAction = file->addAction(QStringLiteral("&Conectar..."), this, &HostWindow::connectInteractively);
+    connectAction->setObjectName(QStringLiteral("conectar"));
+    QAction* open = file->addAction(QStringLiteral("&Abrir planilha..."), this, &HostWindow::openSpreadsheetInteractively);
+    open->setObjectName(QStringLiteral("abrirPlanilha"));
+    open->setShortcut(QKeySequence::Open);
+    file->addSeparator();
+    QAction* quit = file->addAction(QStringLiteral("Sai&r"), this, &QWidget::close);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&Exibir"));
+    for (int i = 0; i < 3; ++i) {
+        QAction* show = view->addAction(QLatin1Char('&') + kinds[static_cast<std::size_t>(i)].caption, this,
+                                        [this, i] { showPage(static_cast<Page>(i)); });
+        show->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_1 + i)));
     }
 
-    layout->addWidget(new QLabel(QStringLiteral("Lançamentos pedidos pelas planilhas:"), central));
-    requests_ = new QPlainTextEdit(central);
-    requests_->setReadOnly(true);
-    requests_->setFixedHeight(60);
-    layout->addWidget(requests_);
+    status_ = new QLabel(this);
+    statusBar()->addPermanentWidget(status_);
+    updateStatus();
 
-    setCentralWidget(central);
-    resize(900, 800);
+    resize(1100, 760);
+    if (const QByteArray geometry = settings_.geometry(); !geometry.isEmpty()) restoreGeometry(geometry);
+    tabs_->setCurrentIndex(std::clamp(settings_.page(), 0, 2));
 }
 
 HostWindow::~HostWindow() = default;
 
-void HostWindow::setLogon(const QString& logon) { logon_->setText(logon); }
-QString HostWindow::logon() const { return logon_->text(); }
-void HostWindow::setPlanilhaId(int tab, int id) { controls_.at(static_cast<std::size_t>(tab))->setPlanilhaId(id); }
-void HostWindow::setParametro(int tab, const QString& parametro) {
-    controls_.at(static_cast<std::size_t>(tab))->setParametro(parametro);
-}
-void HostWindow::showTab(int tab) { tabs_->setCurrentIndex(tab); }
-int HostWindow::tabCount() const { return static_cast<int>(controls_.size()); }
+ControlPage& HostWindow::page(Page page) const { return *pages_[static_cast<std::size_t>(page)]; }
+void HostWindow::showPage(Page page) { tabs_->setCurrentIndex(static_cast<int>(page)); }
+Page HostWindow::currentPage() const { return static_cast<Page>(tabs_->currentIndex()); }
 
-bool HostWindow::connectAndOpen(int tab) {
-    statusBar()->clearMessage();
-    return controls_.at(static_cast<std::size_t>(tab))->connectAndOpen();
+QString HostWindow::logOn(const QString& logon) {
+    auto session = db::Session::create();
+    try {
+        session->connect(logon.toStdString());
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    session_ = std::move(session);
+    const db::LogonParts parts = db::splitLogon(logon.toStdString());
+    user_ = QString::fromStdString(session_->userName());
+    database_ = unquoted(parts.database);
+    for (ControlPage* p : pages_) {
+        if (!p->available()) continue;
+        if (const QString error = p->connectTo(logon); !error.isEmpty())
+            statusBar()->showMessage(p->kind().caption + QStringLiteral(": ") + error);
+    }
+    updateStatus();
+    return {};
 }
 
-void HostWindow::reportFailure(const QString& message) {
-    statusBar()->showMessage(message);
-    qWarning("%s", qUtf8Printable(message));
+QString HostWindow::openSpreadsheet(Page which, int planilhaId) {
+    ControlPage& p = page(which);
+    const QString error = p.open(planilhaId);
+    if (error.isEmpty()) statusBar()->clearMessage();
+    return error;
 }
 
-void HostWindow::showRequest(const QString& text, bool ask) {
-    requests_->appendPlainText(text);
-    // Offscreen there is nobody to close a dialog: the list shows the request.
-    if (ask && QGuiApplication::platformName() != QStringLiteral("offscreen"))
-        QMessageBox::information(this, QStringLiteral("Lançamentos"), text);
+ConnectDialog* HostWindow::makeConnectDialog() {
+    auto* dialog = new ConnectDialog([this](const QString& logon) { return logOn(logon); }, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const QString user = settings_.user();
+    const QString database = settings_.database().isEmpty() ? demoDatabase_ : settings_.database();
+    dialog->setUser(user);
+    dialog->setDatabase(database);
+    dialog->setRemember(settings_.rememberPassword());
+    if (settings_.rememberPassword() && !user.isEmpty())
+        if (const auto password = keyring::readPassword(user, database)) dialog->setPassword(*password);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        settings_.setLogon(dialog->user(), dialog->database(), dialog->remember());
+        if (dialog->remember()) {
+            if (!keyring::writePassword(dialog->user(), dialog->database(), dialog->password()))
+                statusBar()->showMessage(QStringLiteral("Nenhum chaveiro respondeu: a senha não foi guardada."), 8000);
+        } else {
+            keyring::forgetPassword(dialog->user(), dialog->database());
+        }
+    });
+    return dialog;
+}
+
+void HostWindow::connectInteractively() {
+    ConnectDialog* dialog = makeConnectDialog();
+    dialog->open();
+}
+
+void HostWindow::openSpreadsheetInteractively() {
+    if (!session_) {
+        showMessage(QStringLiteral("Abrir planilha"), QStringLiteral("Conecte-se primeiro (Arquivo, Conectar...)."));
+        return;
+    }
+    // The spreadsheet opens in the query control shown; from the cell-detail page, the main one.
+    const Page target = currentPage() == Page::Consulta ? Page::Consulta : Page::Planilha;
+    std::vector<StoredSpreadsheet> stored;
+    try {
+        stored = storedSpreadsheets(session_);
+    } catch (const std::exception& e) {
+        showMessage(QStringLiteral("Abrir planilha"), QString::fromUtf8(e.what()));
+        return;
+    }
+    QDialog chooser(this);
+    chooser.setWindowTitle(QStringLiteral("Abrir planilha em “%1”").arg(page(target).kind().caption));
+    auto* layout = new QVBoxLayout(&chooser);
+    auto* filter = new QLineEdit(&chooser);
+    filter->setPlaceholderText(QStringLiteral("Procurar pelo título"));
+    filter->setClearButtonEnabled(true);
+    layout->addWidget(filter);
+    auto* list = new QListWidget(&chooser);
+    for (const StoredSpreadsheet& s : stored) {
+        auto* item = new QListWidgetItem(QStringLiteral("%1   (%2)").arg(s.title).arg(s.id), list);
+        item->setData(Qt::UserRole, s.id);
+    }
+    list->setCurrentRow(0);
+    layout->addWidget(list, 1);
+    connect(filter, &QLineEdit::textChanged, list, [list](const QString& text) {
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setHidden(!list->item(i)->text().contains(text, Qt::CaseInsensitive));
+    });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Open | QDialogButtonBox::Cancel, &chooser);
+    buttons->button(QDialogButtonBox::Open)->setText(QStringLiteral("Abrir"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+    connect(buttons, &QDialogButtonBox::accepted, &chooser, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &chooser, &QDialog::reject);
+    connect(list, &QListWidget::itemActivated, &chooser, &QDialog::accept);
+    layout->addWidget(buttons);
+    chooser.resize(460, 420);
+    if (chooser.exec() != QDialog::Accepted || !list->currentItem()) return;
+    showPage(target);
+    if (const QString error = openSpreadsheet(target, list->currentItem()->data(Qt::UserRole).toInt()); !error.isEmpty())
+        statusBar()->showMessage(error);
+}
+
+void HostWindow::showAnswer(QWidget* answer) {
+    answer->setAttribute(Qt::WA_DeleteOnClose);
+    answer->show();
+    answer->raise();
+    answer->activateWindow();
+    lastAnswer_ = answer;
+}
+
+void HostWindow::showMessage(const QString& title, const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok, this);
+    box->setModal(false);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    showAnswer(box);
+}
+
+void HostWindow::showPostings(const PostingsFilter& filter) {
+    if (!session_) {
+        showMessage(QStringLiteral("Lançamentos"), QStringLiteral("Conecte-se primeiro (Arquivo, Conectar...)."));
+        return;
+    }
+    try {
+        const std::vector<Posting> postings = readPostings(session_, filter);
+        showAnswer(new PostingsDialog(QString::fromStdString(describe(filter)), postings, filter.budget, this));
+    } catch (const std::exception& e) {
+        showMessage(QStringLiteral("Lançamentos"), QString::fromUtf8(e.what()));
+    }
+}
+
+void HostWindow::answerPlanilhaRequest(const QString& referencia) {
+    const Request request = parseRequest(referencia.toStdString());
+    const auto value = [&](const char* key) { return QString::fromStdString(request.value(key)); };
+    switch (request.kind) {
+    case RequestKind::Realizado:
+    case RequestKind::Orcado:
+        try {
+            showPostings(postingsFilter(request));
+        } catch (const RequestError& e) {
+            showMessage(QStringLiteral("Lançamentos"), QString::fromUtf8(e.what()));
+        }
+        return;
+    case RequestKind::Planilha: {
+        ControlPage& detail = page(Page::Detalhe);
+        const QString error = detail.open(value("PARAMETROS"));
+        showPage(Page::Detalhe);
+        if (!error.isEmpty()) showMessage(QStringLiteral("Formação"), error);
+        return;
+    }
+    case RequestKind::Receita:
+        showMessage(QStringLiteral("Abertura da receita"),
+                    QStringLiteral("Centro de custo: %1\nMês: %2\nAno: %3\nModalidade: %4\nTipo de venda: %5\n\n"
+                                   "A base de demonstração não tem a abertura da receita por modalidade e tipo de venda.")
+                        .arg(value("COD_CENTRO_CUSTO"), value("MES"), value("ANO"), value("MODALIDADE"), value("TIPO_VENDA")));
+        return;
+    case RequestKind::Unknown:
+        break;
+    }
+    showMessage(QStringLiteral("Pedido da planilha"),
+                QStringLiteral("A planilha pediu algo que este programa não sabe mostrar:\n\n%1").arg(referencia));
+}
+
+void HostWindow::answerConsultaRequest(const QString& formula, const QString& referencia) {
+    if (const auto call = parseLedgerCall(formula.toStdString(), referencia.toStdString()))
+        if (const auto filter = postingsFilter(*call)) {
+            showPostings(*filter);
+            return;
+        }
+    QString text = QStringLiteral("Fórmula: %1").arg(formula);
+    const auto values = parseReferenceValues(referencia.toStdString());
+    if (!values.empty()) text += QStringLiteral("\n\nValores:");
+    for (const auto& [reference, value] : values)
+        text += QStringLiteral("\n%1 = %2").arg(QString::fromStdString(reference), QString::fromStdString(value));
+    showMessage(QStringLiteral("Lançamentos"), text);
+}
+
+void HostWindow::updateStatus() {
+    status_->setText(session_ ? QStringLiteral("Usuário: %1    Banco de dados: %2").arg(user_, database_)
+                              : QStringLiteral("Não conectado"));
+}
+
+void HostWindow::closeEvent(QCloseEvent* event) {
+    settings_.setWindow(saveGeometry(), tabs_->currentIndex());
+    QMainWindow::closeEvent(event);
 }
 
 }  // namespace pxr::host

@@ -1,62 +1,81 @@
 #pragma once
-// The host's window: a logon field over one tab per control (the main control, the earlier
-// query control, the cell-detail control), each with what it opens and an "Abrir" button, and a
-// list of the drill-down requests the controls sent.
+// The host's window: the three controls as pages switched by tabs and Ctrl+1 to Ctrl+3,
+// the menus, a status bar with the user and the database, and the answers to the requests
+// the controls raise with MostrarLancamentos.
 
 #include <QMainWindow>
+#include <QPointer>
+#include <array>
 #include <memory>
 
-#include "pxr/com/host.h"
+#include "host_settings.h"
 
-class QLineEdit;
-class QPlainTextEdit;
+class QLabel;
 class QTabWidget;
+
+namespace pxr::db {
+class Session;
+}
 
 namespace pxr::host {
 
-class ControlTab;
+class ConnectDialog;
+class ControlPage;
+struct PostingsFilter;
 
-// What the host knows of one control library: where its members are.
-struct ControlKind {
-    const com::TypeLibrary* library;
-    com::DispId stringConexao;
-    com::DispId planilhaId;
-    com::DispId formula;     // 0 when the request carries no formula
-    com::DispId referencia;
-    com::DispId mostrarLancamentos;  // 0 when the control raises no request
-    QString caption;
-    bool textParameter = false;      // the control opens on a text (p_parametro), not a number
-};
+enum class Page { Planilha, Consulta, Detalhe };
 
 class HostWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // The earlier control's and the cell-detail control's libraries are optional.
-    HostWindow(const com::LoadedLibrary& planilha, const com::LoadedLibrary* consulta,
-               const com::LoadedLibrary* detalhe);
+    HostWindow(HostSettings settings, QString demoDatabase, QWidget* parent = nullptr);
     ~HostWindow() override;
 
-    void setLogon(const QString& logon);
-    // Tab 0 is the main control, then the earlier control and the cell-detail control.
-    void setPlanilhaId(int tab, int id);
-    void setParametro(int tab, const QString& parametro);
-    void showTab(int tab);
-    int tabCount() const;
-    // Puts p_string_conexao and p_planilha_id into the control of a tab; a failure is shown
-    // in the status bar and returned as false.
-    bool connectAndOpen(int tab);
-    // Called by a control's sink when it raises MostrarLancamentos. With `ask`, the request of
-    // the earlier control is also shown in a dialog.
-    void showRequest(const QString& text, bool ask);
-    QString logon() const;
-    void reportFailure(const QString& message);
+    ControlPage& page(Page page) const;
+    void showPage(Page page);
+    Page currentPage() const;
+
+    // Logs on for the host and gives the three controls the logon; the database's message,
+    // or an empty text on success. Nothing of it is saved here: the connect dialog saves what
+    // the user typed, a logon given on the command line is never saved.
+    QString logOn(const QString& logon);
+    bool isConnected() const { return session_ != nullptr; }
+
+    // Opens a stored spreadsheet in the main or the earlier control; the error text or empty.
+    QString openSpreadsheet(Page page, int planilhaId);
+
+    // A connect dialog filled with the last user and database (and a remembered password).
+    ConnectDialog* makeConnectDialog();
+
+    // The window the last request was answered with (a postings list or a message), if open.
+    QWidget* lastAnswer() const { return lastAnswer_; }
+
+    // The answers, also called by the controls' pages when they raise a request.
+    void answerPlanilhaRequest(const QString& referencia);
+    void answerConsultaRequest(const QString& formula, const QString& referencia);
+
+public slots:
+    void connectInteractively();
+    void openSpreadsheetInteractively();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    QLineEdit* logon_;
+    void showAnswer(QWidget* answer);
+    void showMessage(const QString& title, const QString& text);
+    void showPostings(const PostingsFilter& filter);
+    void updateStatus();
+
+    HostSettings settings_;
+    QString demoDatabase_;
     QTabWidget* tabs_;
-    QPlainTextEdit* requests_;
-    std::vector<ControlTab*> controls_;
+    QLabel* status_;
+    std::array<ControlPage*, 3> pages_{};
+    std::shared_ptr<db::Session> session_;
+    QString user_, database_;
+    QPointer<QWidget> lastAnswer_;
 };
 
 }  // namespace pxr::host

@@ -1,19 +1,22 @@
-// pxr-host: shows the main control and the earlier query control as a host application would.
-//   pxr-host --logon demo/demo@build/demo.db --planilha 103 --consulta 201
-// Without a display (or with QT_QPA_PLATFORM=offscreen) it draws offscreen, writes a picture of
-// each control's tab into the screenshot folder and ends.
+// pxr-host: a host application that embeds the three controls and answers their requests.
+//   pxr-host                              asks for a logon, then shows the controls
+//   pxr-host --logon demo/demo@demo.db --planilha 103 --consulta 201
+//   pxr-host --register                   registers the three control libraries for this user
+// Without a display (or with --offscreen) it runs a scripted tour that writes one picture per
+// step into the output folder and ends.
 
 #include <QApplication>
 #include <QDir>
-#include <QTimer>
+#include <QFileInfo>
 #include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <vector>
 
 #include <CLI/CLI.hpp>
 
+#include "connect_dialog.h"
+#include "control_page.h"
 #include "host_window.h"
+#include "pxr/db/logon.h"
+#include "tour.h"
 
 namespace {
 
@@ -23,95 +26,83 @@ bool hasDisplay() {
     return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
+QString unquoted(std::string part) {
+    if (part.size() >= 2 && part.front() == '"' && part.back() == '"') part = part.substr(1, part.size() - 2);
+    return QString::fromStdString(part);
+}
+
+// Registers (or unregisters) each control library as a host installer would.
+int registerLibraries(bool unregister) {
+    int status = 0;
+    for (const char* path : {PXR_PLANILHA_LIBRARY, PXR_CONSULTA_LIBRARY, PXR_DETALHE_LIBRARY}) {
+        try {
+            const pxr::com::LoadedLibrary library(path);
+            const pxr::com::HResult hr = unregister ? library.unregisterServer() : library.registerServer();
+            if (pxr::com::failed(hr)) throw std::runtime_error("the library refused");
+            std::printf("%s %s\n", unregister ? "unregistered" : "registered", path);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "pxr-host: %s: %s\n", path, e.what());
+            status = 1;
+        }
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App cli{"Shows the PXR Planilha controls in a window."};
-    std::string library = PXR_PLANILHA_LIBRARY;
-    std::string consultaLibrary = PXR_CONSULTA_LIBRARY;
-    int consulta = 0;
-    std::string detalheLibrary = PXR_DETALHE_LIBRARY;
-    std::string parametro;
+    CLI::App cli{"Shows the PXR Planilha controls in a window and answers their requests."};
     std::string logon;
     int planilha = 0;
-    std::string screenshots;
-    int quitAfter = -1;
-    cli.add_option("--library", library, "the control library to load");
-    cli.add_option("--logon", logon, "logon text user/password@database");
+    int consulta = 0;
+    std::string parametro;
+    bool offscreen = false;
+    std::string out = "out";
+    bool registerOnly = false;
+    bool unregisterOnly = false;
+    cli.add_option("--logon", logon, "logon text user/password@database (never saved)");
     cli.add_option("--planilha", planilha, "the stored spreadsheet to open in the main control");
-    cli.add_option("--consulta-library", consultaLibrary, "the earlier query control's library (empty: none)");
     cli.add_option("--consulta", consulta, "the stored spreadsheet to open in the earlier query control");
-    cli.add_option("--detalhe-library", detalheLibrary, "the cell-detail control's library (empty: none)");
     cli.add_option("--parametro", parametro, "what the cell-detail control shows: spreadsheet;year;cost centres");
-    cli.add_option("--screenshot-dir", screenshots, "write a picture of the window into this folder and end");
-    cli.add_option("--quit-after", quitAfter, "end after this many milliseconds");
+    cli.add_flag("--offscreen", offscreen, "run the scripted tour without a display");
+    cli.add_option("--out", out, "the folder the tour writes its pictures into");
+    cli.add_flag("--register", registerOnly, "register the three control libraries for this user and end");
+    cli.add_flag("--unregister", unregisterOnly, "remove their registration and end");
     CLI11_PARSE(cli, argc, argv);
 
-    const bool offscreen = !hasDisplay();
-    if (offscreen) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (screenshots.empty()) screenshots = "out";
-        if (quitAfter < 0) quitAfter = 20000;
-    }
+    if (registerOnly || unregisterOnly) return registerLibraries(unregisterOnly);
+
+    offscreen = offscreen || !hasDisplay();
+    if (offscreen) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("pxr-host"));
 
-    try {
-        pxr::com::LoadedLibrary loaded(library);
-        std::unique_ptr<pxr::com::LoadedLibrary> loadedConsulta;
-        if (!consultaLibrary.empty()) loadedConsulta = std::make_unique<pxr::com::LoadedLibrary>(consultaLibrary);
-        std::unique_ptr<pxr::com::LoadedLibrary> loadedDetalhe;
-        if (!detalheLibrary.empty()) loadedDetalhe = std::make_unique<pxr::com::LoadedLibrary>(detalheLibrary);
-        pxr::host::HostWindow window(loaded, loadedConsulta.get(), loadedDetalhe.get());
-        window.setLogon(QString::fromStdString(logon));
-        // What each tab opens: the tabs follow the libraries given, in this order.
-        struct Opening {
-            int id;
-            QString parametro;  // for the control that opens on a text
-            bool byText;
-            const char* name;
-        };
-        std::vector<Opening> openings{{planilha, {}, false, "planilha"}};
-        if (loadedConsulta) openings.push_back({consulta, {}, false, "consulta"});
-        if (loadedDetalhe) openings.push_back({0, QString::fromStdString(parametro), true, "detalhe"});
-        for (int tab = 0; tab < window.tabCount(); ++tab) {
-            const Opening& o = openings[static_cast<std::size_t>(tab)];
-            if (o.byText) window.setParametro(tab, o.parametro);
-            else window.setPlanilhaId(tab, o.id);
-        }
-        window.show();
+    pxr::host::HostWindow window(pxr::host::HostSettings(), QStringLiteral(PXR_DEMO_DATABASE));
 
-        int status = 0;
-        QTimer::singleShot(0, &window, [&] {
-            for (int tab = 0; tab < window.tabCount(); ++tab) {
-                const Opening& o = openings[static_cast<std::size_t>(tab)];
-                if (!logon.empty() && (o.id != 0 || !o.parametro.isEmpty()) && !window.connectAndOpen(tab)) status = 1;
-            }
-            if (screenshots.empty()) return;
-            QTimer::singleShot(200, &window, [&] {
-                QDir().mkpath(QString::fromStdString(screenshots));
-                for (int tab = 0; tab < window.tabCount(); ++tab) {
-                    const Opening& o = openings[static_cast<std::size_t>(tab)];
-                    window.showTab(tab);
-                    QCoreApplication::processEvents();
-                    const QString file = QDir(QString::fromStdString(screenshots))
-                                             .filePath(QStringLiteral("pxr-host-%1-%2.png").arg(QLatin1String(o.name)).arg(o.id));
-                    if (!window.grab().save(file)) {
-                        std::fprintf(stderr, "pxr-host: cannot write %s\n", qPrintable(file));
-                        status = 1;
-                    } else {
-                        std::printf("%s\n", qPrintable(file));
-                    }
-                }
-                window.showTab(0);
-                app.quit();
-            });
-        });
-        // A modal message waiting for a person that is not there must not hold the host.
-        if (quitAfter >= 0) QTimer::singleShot(quitAfter, &app, [] { QCoreApplication::exit(2); });
-        const int code = app.exec();
-        return code != 0 ? code : status;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "pxr-host: %s\n", e.what());
-        return 1;
+    if (offscreen) {
+        pxr::host::TourPlan plan;
+        const pxr::db::LogonParts parts = pxr::db::splitLogon(logon.empty() ? "demo/demo@" PXR_DEMO_DATABASE : logon);
+        plan.user = unquoted(parts.user);
+        plan.password = unquoted(parts.password);
+        plan.database = unquoted(parts.database);
+        if (planilha != 0) plan.planilha = planilha;
+        if (consulta != 0) plan.consulta = consulta;
+        plan.outDir = QString::fromStdString(out);
+        return pxr::host::runTour(window, plan);
     }
+
+    window.show();
+    if (logon.empty()) {
+        window.connectInteractively();
+        return app.exec();
+    }
+    if (const QString error = window.logOn(QString::fromStdString(logon)); !error.isEmpty()) {
+        std::fprintf(stderr, "pxr-host: %s\n", qPrintable(error));
+        window.connectInteractively();
+        return app.exec();
+    }
+    if (planilha != 0) window.openSpreadsheet(pxr::host::Page::Planilha, planilha);
+    if (consulta != 0) window.openSpreadsheet(pxr::host::Page::Consulta, consulta);
+    if (!parametro.empty()) window.page(pxr::host::Page::Detalhe).open(QString::fromStdString(parametro));
+    return app.exec();
 }

@@ -1,0 +1,224 @@
+#include "tour.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTableView>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+
+#include "connect_dialog.h"
+#include "control_page.h"
+#include "host_window.h"
+#include "postings_dialog.h"
+
+namespace pxr::host {
+
+namespace {
+
+class StepFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+void settle(int ms = 150) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+class Tour {
+public:
+    Tour(HostWindow& window, const TourPlan& plan) : window_(window), plan_(plan) {
+        // A modal message nobody is there to close would hold the tour: the watchdog takes its
+        // text for the report and closes it.
+        watchdog_.setInterval(300);
+        QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            const auto* box = qobject_cast<QMessageBox*>(modal);
+            unexpected_ = box ? box->text() : modal->windowTitle();
+            modal->close();
+        });
+        watchdog_.start();
+    }
+
+    void step(const QString& name, const std::function<void()>& body) {
+        ++number_;
+        unexpected_.clear();
+        try {
+            body();
+            if (!unexpected_.isEmpty()) throw StepFailed("a message appeared: " + unexpected_.toStdString());
+        } catch (const std::exception& e) {
+            throw StepFailed("step " + std::to_string(number_) + " (" + name.toStdString() + "): " + e.what());
+        }
+    }
+
+    void save(QWidget& widget, const QString& name) {
+        settle();
+        const QString file = QDir(plan_.outDir).filePath(QStringLiteral("pxr-host-%1-%2.png").arg(number_, 2, 10, QLatin1Char('0')).arg(name));
+        if (!widget.grab().save(file)) throw std::runtime_error("cannot write " + file.toStdString());
+        std::printf("%s\n", qPrintable(file));
+    }
+
+    void open(Page page, int id) {
+        window_.showPage(page);
+        if (const QString error = window_.openSpreadsheet(page, id); !error.isEmpty())
+            throw std::runtime_error(error.toStdString());
+        settle();
+    }
+
+    QWidget& control(Page page) {
+        QWidget* widget = window_.page(page).controlWidget();
+        if (!widget) throw std::runtime_error("the control is not available");
+        return *widget;
+    }
+
+    void trigger(Page page, const char* action) {
+        auto* a = control(page).findChild<QAction*>(QString::fromLatin1(action));
+        if (!a) throw std::runtime_error(std::string("the control has no ") + action);
+        a->trigger();
+    }
+
+    // Selects the first cell whose formula calls one of the ledger functions of actual figures.
+    void selectLedgerCell(Page page) {
+        QWidget& widget = control(page);
+        QWidget* book = widget.findChild<QWidget*>(QStringLiteral("cxSpreadSheetBook"));
+        auto* view = (book ? book : &widget)->findChild<QTableView*>();
+        if (!view || !view->model()) throw std::runtime_error("the control shows no sheet");
+        const QAbstractItemModel* model = view->model();
+        for (int r = 0; r < std::min(model->rowCount(), 400); ++r)
+            for (int c = 0; c < std::min(model->columnCount(), 60); ++c) {
+                const QModelIndex index = model->index(r, c);
+                if (index.data(Qt::EditRole).toString().contains(QStringLiteral("RealizadoCcusto("), Qt::CaseInsensitive)) {
+                    view->setCurrentIndex(index);
+                    view->scrollTo(index);
+                    settle();
+                    return;
+                }
+            }
+        throw std::runtime_error("no cell calls RealizadoCcusto");
+    }
+
+    QWidget& awaitAnswer(QWidget* before) {
+        if (!waitUntil([&] { return window_.lastAnswer() && window_.lastAnswer() != before; }, 10000))
+            throw std::runtime_error("the host did not answer the request");
+        return *window_.lastAnswer();
+    }
+
+    HostWindow& window_;
+    const TourPlan& plan_;
+    QTimer watchdog_;
+    QString unexpected_;
+    int number_ = 0;
+};
+
+}  // namespace
+
+int runTour(HostWindow& window, const TourPlan& plan) {
+    QDir().mkpath(plan.outDir);
+    window.show();
+    Tour tour(window, plan);
+    try {
+        tour.step(QStringLiteral("conectar"), [&] {
+            ConnectDialog* dialog = window.makeConnectDialog();
+            dialog->setUser(plan.user);
+            dialog->setPassword(plan.password);
+            dialog->setDatabase(plan.database);
+            dialog->setRemember(false);
+            dialog->show();
+            tour.save(*dialog, QStringLiteral("conectar"));
+            // The demo logon is the tour's own: nothing of it goes into the settings.
+            if (const QString error = window.logOn(dialog->logon()); !error.isEmpty())
+                throw std::runtime_error(error.toStdString());
+            dialog->deleteLater();
+        });
+        tour.step(QStringLiteral("planilha"), [&] {
+            tour.open(Page::Planilha, plan.planilha);
+            tour.save(window, QStringLiteral("planilha"));
+        });
+        tour.step(QStringLiteral("painel-de-filtros"), [&] {
+            tour.open(Page::Planilha, plan.filtered);
+            tour.save(window, QStringLiteral("painel-de-filtros"));
+        });
+        tour.step(QStringLiteral("filtrado"), [&] {
+            QWidget& control = tour.control(Page::Planilha);
+            auto* month = control.findChild<QComboBox*>(QStringLiteral("cxImageComboBoxMes"));
+            auto* year = control.findChild<QSpinBox*>(QStringLiteral("cxSpinEditAno"));
+            if (!month || !year) throw std::runtime_error("the filter panel has no month or year");
+            month->setCurrentIndex(plan.month - 1);
+            year->setValue(plan.year);
+            auto* tabs = control.findChild<QTabBar*>();
+            tour.trigger(Page::Planilha, "actFiltrar");
+            // The tabs arrive from a worker: wait until their number has stayed the same a while.
+            int last = -1;
+            QElapsedTimer still;
+            still.start();
+            waitUntil([&] {
+                const int now = tabs ? tabs->count() : 0;
+                if (now != last) {
+                    last = now;
+                    still.restart();
+                }
+                return still.elapsed() > 1500;
+            }, 30000);
+            tour.save(window, QStringLiteral("filtrado"));
+        });
+        tour.step(QStringLiteral("lancamentos"), [&] {
+            tour.open(Page::Planilha, plan.planilha);
+            tour.selectLedgerCell(Page::Planilha);
+            QWidget* before = window.lastAnswer();
+            tour.trigger(Page::Planilha, "actVisualizarLancamentos");
+            QWidget& answer = tour.awaitAnswer(before);
+            if (!qobject_cast<PostingsDialog*>(&answer)) throw std::runtime_error("the answer is no postings list");
+            tour.save(answer, QStringLiteral("lancamentos"));
+            answer.close();
+        });
+        tour.step(QStringLiteral("formacao"), [&] {
+            window.showPage(Page::Planilha);
+            tour.selectLedgerCell(Page::Planilha);
+            tour.trigger(Page::Planilha, "actAbrirPlanilha");
+            if (!waitUntil([&] { return window.currentPage() == Page::Detalhe; }, 10000))
+                throw std::runtime_error("the cell-detail control was not shown");
+            tour.save(window, QStringLiteral("formacao"));
+        });
+        tour.step(QStringLiteral("consulta-anterior"), [&] {
+            tour.open(Page::Consulta, plan.consulta);
+            tour.save(window, QStringLiteral("consulta-anterior"));
+        });
+        tour.step(QStringLiteral("consulta-resposta"), [&] {
+            tour.selectLedgerCell(Page::Consulta);
+            QWidget* before = window.lastAnswer();
+            tour.trigger(Page::Consulta, "actVisualizarLancamentos");
+            QWidget& answer = tour.awaitAnswer(before);
+            tour.save(answer, QStringLiteral("consulta-resposta"));
+            answer.close();
+        });
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pxr-host: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace pxr::host
