@@ -1,5 +1,7 @@
 #include "pxr/ui/dialogs.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -26,7 +28,8 @@ std::optional<QString> QtDialogs::saveFileName(const SaveFileRequest& request) {
     QFileDialog dialog(parent_);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(fileDialogFilters(request.filter));
+    const QStringList filters = fileDialogFilters(request.filter);
+    dialog.setNameFilters(filters);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     dialog.setSizeGripEnabled(request.resizable);
     if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
@@ -34,7 +37,10 @@ std::optional<QString> QtDialogs::saveFileName(const SaveFileRequest& request) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::nullopt;
         const QString chosen = dialog.selectedFiles().constFirst();
-        if (!request.folderMustExist || QFileInfo(chosen).absoluteDir().exists()) return chosen;
+        if (!request.folderMustExist || QFileInfo(chosen).absoluteDir().exists()) {
+            selectedFilter_ = std::max<int>(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
+            return chosen;
+        }
         QMessageBox::warning(&dialog, QStringLiteral("Warning"),
                              QStringLiteral("%1\nPath does not exist.").arg(chosen));
     }

@@ -69,24 +69,30 @@ TEST(Dialogs, WarningAndMessageBoxesHaveTheirCaptionIconAndOneOkButton) {
     }
 }
 
-TEST(Dialogs, SaveDialogOffersTheFilterAndReturnsTheChosenNameOrNothing) {
+TEST(Dialogs, SaveDialogOffersTheFiltersAndReturnsTheChosenNameAndFilterOrNothing) {
     QTemporaryDir dir;
     const QString wanted = QDir(dir.path()).filePath("Resultado.xls");
     QtDialogs dialogs;
     SaveFileRequest request;
-    request.filter = "Microsoft Excel 97 and later|*.xls";
+    request.filter = "Microsoft Excel 97 and later|*.xls|Excel 2007 and later|*.xlsx";
 
-    whenModal([&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->nameFilters(), QStringList{"Microsoft Excel 97 and later (*.xls)"});
-        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-        EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
-        EXPECT_TRUE(dialog->isSizeGripEnabled());
-        dialog->selectFile(wanted);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    EXPECT_EQ(dialogs.saveFileName(request), wanted);
+    for (const int filter : {1, 0}) {
+        whenModal([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->nameFilters(),
+                      (QStringList{"Microsoft Excel 97 and later (*.xls)", "Excel 2007 and later (*.xlsx)"}));
+            EXPECT_EQ(dialog->selectedNameFilter(), "Microsoft Excel 97 and later (*.xls)");
+            EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+            EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+            EXPECT_TRUE(dialog->isSizeGripEnabled());
+            dialog->selectNameFilter(dialog->nameFilters().at(filter));
+            dialog->selectFile(wanted);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        EXPECT_EQ(dialogs.saveFileName(request), wanted);
+        EXPECT_EQ(dialogs.selectedFilterIndex(), filter);
+    }
 
     whenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
     EXPECT_EQ(dialogs.saveFileName(request), std::nullopt);

@@ -28,6 +28,8 @@ public:
     virtual void showMessage(const QString& text) = 0;
     // The chosen file name, or nothing when the user cancels.
     virtual std::optional<QString> saveFileName(const SaveFileRequest& request) = 0;
+    // The filter entry (0 for the first) selected when the last save dialog was accepted.
+    virtual int selectedFilterIndex() const { return 0; }
 };
 
 // The dialogs a person answers: QMessageBox and QFileDialog, modal to the given window.
@@ -37,9 +39,11 @@ public:
     void showWarning(const QString& text) override;
     void showMessage(const QString& text) override;
     std::optional<QString> saveFileName(const SaveFileRequest& request) override;
+    int selectedFilterIndex() const override { return selectedFilter_; }
 
 private:
     QPointer<QWidget> parent_;
+    int selectedFilter_ = 0;
 };
 
 // The filter list of a Qt file dialog for a description|pattern filter
