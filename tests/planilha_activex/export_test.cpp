@@ -14,7 +14,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
+#include <string_view>
 
 #include "filter_fixture.h"
 #include "fixture.h"
@@ -27,7 +29,8 @@ namespace {
 
 using sheet::Value;
 
-// Dialogs whose save dialog answers with a name fixed beforehand (nothing: cancelled).
+// Dialogs whose save dialog answers with a name and filter entry fixed beforehand (no name:
+// cancelled).
 class SavingDialogs final : public ui::Dialogs {
 public:
     void showWarning(const QString& text) override { warnings.push_back(text); }
@@ -36,7 +39,9 @@ public:
         requests.push_back(request);
         return answer;
     }
+    int selectedFilterIndex() const override { return filter; }
     std::optional<QString> answer;
+    int filter = 0;
     std::vector<ui::SaveFileRequest> requests;
     std::vector<QString> warnings;
     std::vector<QString> messages;
@@ -75,19 +80,29 @@ std::unique_ptr<sheet::Workbook> readBack(const sheet::Engine& engine, const she
 
 // --- rules ------------------------------------------------------------------------------------
 
-TEST(ExportRules, FileNameGetsTheXlsExtension) {
+TEST(ExportRules, FileNameGetsTheExtensionOfTheFilterEntry) {
     const struct {
+        int filter;
         const char* chosen;
         const char* written;
     } cases[] = {
-        {"/tmp/Resultado.txt", "/tmp/Resultado.xls"},
-        {"/tmp/Resultado", "/tmp/Resultado.xls"},
-        {"/tmp/Resultado.xls", "/tmp/Resultado.xls"},
-        {"/tmp/Resultado.XLS", "/tmp/Resultado.xls"},
-        {"/tmp/rel.2024/Resultado", "/tmp/rel.2024/Resultado.xls"},
-        {"/tmp/a.b.c", "/tmp/a.b.xls"},
+        {0, "/tmp/Resultado.txt", "/tmp/Resultado.xls"},
+        {0, "/tmp/Resultado", "/tmp/Resultado.xls"},
+        {0, "/tmp/Resultado.xls", "/tmp/Resultado.xls"},
+        {0, "/tmp/Resultado.XLS", "/tmp/Resultado.xls"},
+        {0, "/tmp/Resultado.xlsx", "/tmp/Resultado.xls"},
+        {0, "/tmp/rel.2024/Resultado", "/tmp/rel.2024/Resultado.xls"},
+        {0, "/tmp/a.b.c", "/tmp/a.b.xls"},
+        {1, "/tmp/Resultado.txt", "/tmp/Resultado.xlsx"},
+        {1, "/tmp/Resultado", "/tmp/Resultado.xlsx"},
+        {1, "/tmp/Resultado.xls", "/tmp/Resultado.xlsx"},
+        {1, "/tmp/Resultado.XLSX", "/tmp/Resultado.xlsx"},
+        {-1, "/tmp/Resultado", "/tmp/Resultado.xls"},
+        {2, "/tmp/Resultado", "/tmp/Resultado.xls"},
     };
-    for (const auto& c : cases) EXPECT_EQ(exportFileName(QString::fromUtf8(c.chosen)), QString::fromUtf8(c.written)) << c.chosen;
+    for (const auto& c : cases)
+        EXPECT_EQ(exportFileName(QString::fromUtf8(c.chosen), exportFormat(c.filter)), QString::fromUtf8(c.written))
+            << c.filter << " " << c.chosen;
 }
 
 TEST(ExportRules, FormulasOnlyForTheWholeGroupOrOneCostCentreWithThePanelShown) {
@@ -227,26 +242,37 @@ TEST_F(ShownWorkbook, TheVisibleWorkbookIsLeftAsItWas) {
     EXPECT_TRUE(wb.book().page(0).hasFormula(1, 2));
 }
 
-// What xlrd reads from a file, as the JSON its dump script prints.
-QJsonObject readWithXlrd(const QString& file) {
+// What xlrd (.xls) or openpyxl (.xlsx) reads from a file, as the JSON its dump script prints.
+QJsonObject readWith(const char* script, const QString& file) {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(XLRD_DUMP), file});
+    python.start(QStringLiteral("/usr/bin/python3"), {QString::fromUtf8(script), file});
     if (!python.waitForFinished(60000) || python.exitCode() != 0) return {};
     return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }
+QJsonObject readWithXlrd(const QString& file) { return readWith(XLRD_DUMP, file); }
+QJsonObject readWithOpenpyxl(const QString& file) { return readWith(OPENPYXL_DUMP, file); }
 
-TEST_F(ShownWorkbook, XlrdReadsExactValuesFormatsNamesHiddenColumnAndMerge) {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("Resultado.xls"));
-    writeFileReplacing(file, exportImage(wb, ExportContent::Values));
-    const QJsonArray sheets = readWithXlrd(file).value(QStringLiteral("sheets")).toArray();
-    ASSERT_EQ(sheets.size(), 2);
-    const QJsonObject first = sheets[0].toObject();
-    EXPECT_EQ(first.value(QStringLiteral("name")).toString(), QStringLiteral("Resultado"));
-    EXPECT_EQ(sheets[1].toObject().value(QStringLiteral("name")).toString(), QString::fromStdString(std::string(30, 'x') + "_"));
-    EXPECT_EQ(first.value(QStringLiteral("merges")).toArray(), QJsonArray({QJsonArray({0, 10, 2, 11})}));
-    EXPECT_TRUE(first.value(QStringLiteral("columns")).toObject().value(QStringLiteral("3")).toObject().value(QStringLiteral("hidden")).toBool());
+// Column B of the first sheet as a reader gives it, by row.
+std::map<int, QJsonObject> columnB(const QJsonObject& read) {
+    std::map<int, QJsonObject> cells;
+    const QJsonArray sheets = read.value(QStringLiteral("sheets")).toArray();
+    if (sheets.isEmpty()) return cells;
+    for (const QJsonValue cell : sheets[0].toObject().value(QStringLiteral("cells")).toArray())
+        if (cell.toObject().value(QStringLiteral("col")).toInt() == 1)
+            cells[cell.toObject().value(QStringLiteral("row")).toInt()] = cell.toObject();
+    return cells;
+}
 
+TEST_F(ShownWorkbook, XlrdAndOpenpyxlReadExactValuesFormatsNamesHiddenColumnAndMerge) {
+    const struct {
+        const char* file;
+        std::function<sheet::Bytes()> image;
+        QJsonObject (*read)(const QString&);
+    } formats[] = {
+        {"Resultado.xls", [&] { return exportImage(wb, ExportContent::Values); }, readWithXlrd},
+        {"Resultado.xlsx", [&] { return exportXlsxImage(wb); }, readWithOpenpyxl},
+    };
+    // The .xlsx format holds an error value as the formula of its constant.
     const struct {
         int row;
         QJsonValue value;
@@ -258,14 +284,40 @@ TEST_F(ShownWorkbook, XlrdReadsExactValuesFormatsNamesHiddenColumnAndMerge) {
         {4, QStringLiteral("#DIV/0!"), "error", "General"}, {5, 0.125, "number", "0.0%"},
         {6, 45366.0, "number", "dd/mm/yyyy"},  {7, true, "bool", "General"},
     };
-    std::map<int, QJsonObject> columnB;
-    for (const QJsonValue cell : first.value(QStringLiteral("cells")).toArray())
-        if (cell.toObject().value(QStringLiteral("col")).toInt() == 1) columnB[cell.toObject().value(QStringLiteral("row")).toInt()] = cell.toObject();
-    for (const auto& e : expected) {
-        const QJsonObject& cell = columnB[e.row];
-        EXPECT_EQ(cell.value(QStringLiteral("value")), e.value) << e.row;
-        EXPECT_EQ(cell.value(QStringLiteral("kind")).toString(), QString::fromUtf8(e.kind)) << e.row;
-        EXPECT_EQ(cell.value(QStringLiteral("format")).toString(), QString::fromUtf8(e.format)) << e.row;
+    QTemporaryDir dir;
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.file);
+        const QString file = dir.filePath(QString::fromUtf8(f.file));
+        writeFileReplacing(file, f.image());
+        const QJsonObject read = f.read(file);
+        const QJsonArray sheets = read.value(QStringLiteral("sheets")).toArray();
+        ASSERT_EQ(sheets.size(), 2);
+        const QJsonObject first = sheets[0].toObject();
+        const QString second = QString::fromStdString(std::string(30, 'x') + "_");
+        EXPECT_EQ(first.value(QStringLiteral("name")).toString(), QStringLiteral("Resultado"));
+        EXPECT_EQ(sheets[1].toObject().value(QStringLiteral("name")).toString(), second);
+        EXPECT_EQ(first.value(QStringLiteral("merges")).toArray(), QJsonArray({QJsonArray({0, 10, 2, 11})}));
+        EXPECT_TRUE(first.value(QStringLiteral("columns")).toObject().value(QStringLiteral("3")).toObject().value(QStringLiteral("hidden")).toBool());
+        const bool xlsx = read.contains(QStringLiteral("active"));
+        if (xlsx) {
+            EXPECT_EQ(read.value(QStringLiteral("active")).toString(), second);
+        }
+
+        std::map<int, QJsonObject> cells = columnB(read);
+        for (const auto& e : expected) {
+            const QJsonObject& cell = cells[e.row];
+            EXPECT_EQ(cell.value(QStringLiteral("value")), e.value) << e.row;
+            EXPECT_EQ(cell.value(QStringLiteral("format")).toString(), QString::fromUtf8(e.format)) << e.row;
+            const bool errorFormula = xlsx && std::string_view(e.kind) == "error";
+            if (errorFormula) {
+                EXPECT_EQ(cell.value(QStringLiteral("formula")).toString(), QStringLiteral("=#DIV/0!"));
+            } else {
+                EXPECT_EQ(cell.value(QStringLiteral("kind")).toString(), QString::fromUtf8(e.kind)) << e.row;
+            }
+            if (xlsx && !errorFormula) {
+                EXPECT_TRUE(cell.value(QStringLiteral("formula")).isNull()) << e.row;
+            }
+        }
     }
 }
 
@@ -281,26 +333,38 @@ struct ShownWorkbookInLibreOffice : ShownWorkbook {
                        dir.path(), file});
         return soffice.waitForFinished(120000) && soffice.exitCode() == 0;
     }
-    QString text(const char* name) { return QString::fromUtf8(fileBytes(dir.filePath(QString::fromUtf8(name)))); }
+    QString text(const QString& name) { return QString::fromUtf8(fileBytes(dir.filePath(name))); }
 };
 
 TEST_F(ShownWorkbookInLibreOffice, ValuesFormatsSheetNamesHiddenColumnAndMerge) {
-    const QString file = dir.filePath(QStringLiteral("Resultado.xls"));
-    writeFileReplacing(file, exportImage(wb, ExportContent::Values));
-    // Every sheet to its own file, raw values in the English notation.
-    ASSERT_TRUE(convert(file, QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1,,1033,false,false,false,false,false,-1")));
-    const QStringList lines = text("Resultado-Resultado.csv").split(u'\n');
-    ASSERT_GE(lines.size(), 7);
-    const char* shown[] = {"\"1234\";\"1234\"", ";\"1234.56\"", ";\"0.333333333333333\"", ";3.1.01", ";#DIV/0!", ";\"12.5%\""};
-    for (std::size_t i = 0; i < std::size(shown); ++i) EXPECT_EQ(lines[static_cast<qsizetype>(i)], QString::fromUtf8(shown[i]));
-    EXPECT_TRUE(lines[6].contains(QStringLiteral("15")) && lines[6].contains(QStringLiteral("2024"))) << lines[6].toStdString();
-    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("Resultado-xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx_.csv"))));
+    const struct {
+        const char* stem;
+        const char* suffix;
+        std::function<sheet::Bytes()> image;
+    } formats[] = {
+        {"Exportado_xls", ".xls", [&] { return exportImage(wb, ExportContent::Values); }},
+        {"Exportado_xlsx", ".xlsx", [&] { return exportXlsxImage(wb); }},
+    };
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.suffix);
+        const QString stem = QString::fromUtf8(f.stem);
+        const QString file = dir.filePath(stem + QString::fromUtf8(f.suffix));
+        writeFileReplacing(file, f.image());
+        // Every sheet to its own file, raw values in the English notation.
+        ASSERT_TRUE(convert(file, QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1,,1033,false,false,false,false,false,-1")));
+        const QStringList lines = text(stem + QStringLiteral("-Resultado.csv")).split(u'\n');
+        ASSERT_GE(lines.size(), 7);
+        const char* shown[] = {"\"1234\";\"1234\"", ";\"1234.56\"", ";\"0.333333333333333\"", ";3.1.01", ";#DIV/0!", ";\"12.5%\""};
+        for (std::size_t i = 0; i < std::size(shown); ++i) EXPECT_EQ(lines[static_cast<qsizetype>(i)], QString::fromUtf8(shown[i]));
+        EXPECT_TRUE(lines[6].contains(QStringLiteral("15")) && lines[6].contains(QStringLiteral("2024"))) << lines[6].toStdString();
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(stem + QStringLiteral("-xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx_.csv"))));
 
-    ASSERT_TRUE(convert(file, QStringLiteral("fods")));
-    const QString document = text("Resultado.fods");
-    EXPECT_TRUE(document.contains(QStringLiteral("table:name=\"Resultado\"")));
-    EXPECT_TRUE(document.contains(QStringLiteral("table:visibility=\"collapse\"")));
-    EXPECT_TRUE(document.contains(QStringLiteral("table:number-columns-spanned=\"3\" table:number-rows-spanned=\"2\"")));
+        ASSERT_TRUE(convert(file, QStringLiteral("fods")));
+        const QString document = text(stem + QStringLiteral(".fods"));
+        EXPECT_TRUE(document.contains(QStringLiteral("table:name=\"Resultado\"")));
+        EXPECT_TRUE(document.contains(QStringLiteral("table:visibility=\"collapse\"")));
+        EXPECT_TRUE(document.contains(QStringLiteral("table:number-columns-spanned=\"3\" table:number-rows-spanned=\"2\"")));
+    }
 }
 
 // --- the file ---------------------------------------------------------------------------------
@@ -366,7 +430,7 @@ TEST_F(ExportUnfiltered, CancelWritesNothing) {
     control.form().actExportar->trigger();
     ASSERT_EQ(dialogs.requests.size(), 1u);
     const ui::SaveFileRequest& r = dialogs.requests[0];
-    EXPECT_EQ(r.filter, QStringLiteral("Microsoft Excel 97 and later|*.xls"));
+    EXPECT_EQ(r.filter, QStringLiteral("Microsoft Excel 97 and later|*.xls|Excel 2007 and later|*.xlsx"));
     EXPECT_TRUE(r.confirmOverwrite);
     EXPECT_TRUE(r.folderMustExist);
     EXPECT_TRUE(r.resizable);
@@ -428,6 +492,33 @@ TEST_F(ExportUnfiltered, AFailureIsShownWithItsOwnMessage) {
     EXPECT_EQ(ui::screenCursor(), ui::cursors::crDefault);
 }
 
+TEST_F(ExportUnfiltered, TheSecondFilterEntryWritesXlsxWithTheValuesShown) {
+    dialogs.filter = 1;
+    exportAs("Resultado.txt");
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Resultado.xlsx")});
+
+    sheet::Workbook& shown = control.form().cxSpreadSheetBook->workbook();
+    const QJsonObject read = readWithOpenpyxl(path("Resultado.xlsx"));
+    const QJsonArray sheets = read.value(QStringLiteral("sheets")).toArray();
+    ASSERT_EQ(sheets.size(), shown.book().pageCount());
+    EXPECT_EQ(sheets[0].toObject().value(QStringLiteral("name")).toString(), QString::fromStdString(shown.book().page(0).caption()));
+    const QJsonObject revenue = columnB(read)[kDreRevenueRow];
+    ASSERT_TRUE(shown.book().page(0).hasFormula(1, kDreRevenueRow));
+    EXPECT_TRUE(revenue.value(QStringLiteral("formula")).isNull());
+    EXPECT_EQ(revenue.value(QStringLiteral("value")).toDouble(), shown.cellValue(0, 1, kDreRevenueRow).number());
+
+    // The name written differs from the one chosen: asked about; the one chosen: not again.
+    writeText(path("Resultado.xlsx"), "earlier");
+    QString question;
+    answerOverwriteQuestion(QStringLiteral("Não"), question);
+    exportAs("Resultado");
+    EXPECT_EQ(question, QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?").arg(path("Resultado.xlsx")));
+    EXPECT_EQ(fileBytes(path("Resultado.xlsx")), "earlier");
+    exportAs("Resultado.xlsx");
+    EXPECT_TRUE(fileBytes(path("Resultado.xlsx")).startsWith("PK"));
+}
+
 // After "Filtrar!": page 0 is the first tab, its C1 "=B1*2".
 struct ExportFiltered : ExportCommand {
     void exportAndCheck(FilterControl& control, bool formulas, int c1 = 20) {
@@ -462,6 +553,27 @@ TEST_F(ExportFiltered, OneCostCentreOrTheWholeGroupGoesOutWithItsFormulas) {
         control.choose({"10"});
         exportAndCheck(control, true);
     }
+}
+
+TEST_F(ExportFiltered, TheXlsxEntryWritesValuesAfterOneCostCentreToo) {
+    FilterControl control(kOne);
+    control.choose({"10"});
+    control.form().setDialogs(&dialogs);
+    control.filtrar();
+    dialogs.answer = path("Resultado");
+    dialogs.filter = 1;
+    control.form().actExportar->trigger();
+    ASSERT_TRUE(dialogs.messages.empty());
+    const QJsonArray sheets = readWithOpenpyxl(path("Resultado.xlsx")).value(QStringLiteral("sheets")).toArray();
+    ASSERT_FALSE(sheets.isEmpty());
+    for (const QJsonValue cell : sheets[0].toObject().value(QStringLiteral("cells")).toArray()) {
+        const QJsonObject c = cell.toObject();
+        if (c.value(QStringLiteral("col")).toInt() != 2 || c.value(QStringLiteral("row")).toInt() != 0) continue;
+        EXPECT_TRUE(c.value(QStringLiteral("formula")).isNull());
+        EXPECT_EQ(c.value(QStringLiteral("value")).toDouble(), 20);
+        return;
+    }
+    ADD_FAILURE() << "no C1";
 }
 
 TEST_F(ExportFiltered, ASubsetGoesOutWithValues) {

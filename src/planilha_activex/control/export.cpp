@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "pxr/planilha_activex/planilha_form.h"
+#include "pxr/sheet/xlsx/xlsx.h"
 #include "pxr/ui/cursor.h"
 #include "pxr/ui/dialogs.h"
 #include "pxr/ui/spreadsheet_book.h"
@@ -57,7 +58,11 @@ sheet::Value shownValue(sheet::Workbook& workbook, int page, int col, int row) {
 
 }  // namespace
 
-QString exportFileName(const QString& chosen) { return ui::withExtension(chosen, QStringLiteral(".xls")); }
+ExportFormat exportFormat(int filterIndex) { return filterIndex == 1 ? ExportFormat::Xlsx : ExportFormat::Xls; }
+
+QString exportFileName(const QString& chosen, ExportFormat format) {
+    return ui::withExtension(chosen, format == ExportFormat::Xlsx ? QStringLiteral(".xlsx") : QStringLiteral(".xls"));
+}
 
 bool exportsFormulas(const std::optional<FilterCounts>& lastFilter, bool costCentreGroupShown, bool filterPanelShown) {
     if (!lastFilter || !costCentreGroupShown || !filterPanelShown) return false;
@@ -100,7 +105,11 @@ std::vector<std::string> sheetNames(const std::vector<std::string>& captions) {
     return result;
 }
 
-sheet::Bytes exportImage(sheet::Workbook& visible, ExportContent content) {
+namespace {
+
+// A copy of every page of the workbook under valid sheet names, each formula cell holding
+// the value shown now (Values) or keeping its formula with that value as its result.
+sheet::Book exportCopy(sheet::Workbook& visible, ExportContent content) {
     struct Shown {
         int page, col, row;
         sheet::Value value;
@@ -128,8 +137,16 @@ sheet::Bytes exportImage(sheet::Workbook& visible, ExportContent content) {
         else
             page.setFormulaResult(s.col, s.row, s.value);
     }
-    return sheet::writeXls(copy, visible.engine());
+    return copy;
 }
+
+}  // namespace
+
+sheet::Bytes exportImage(sheet::Workbook& visible, ExportContent content) {
+    return sheet::writeXls(exportCopy(visible, content), visible.engine());
+}
+
+sheet::Bytes exportXlsxImage(sheet::Workbook& visible) { return sheet::writeXlsx(exportCopy(visible, ExportContent::Values)); }
 
 void writeFileReplacing(const QString& target, const std::function<void(QIODevice&)>& write) {
     QSaveFile file(target);
@@ -170,18 +187,22 @@ bool TPXR_Planilha::askOverwrite(const QString& file) {
 void TPXR_Planilha::exportar() {
     if (cxSpreadSheetBook->book().pageCount() == 0) return;
     ui::SaveFileRequest request;
-    request.filter = QStringLiteral("Microsoft Excel 97 and later|*.xls");
+    request.filter = QStringLiteral("Microsoft Excel 97 and later|*.xls|Excel 2007 and later|*.xlsx");
     const std::optional<QString> chosen = dialogs_->saveFileName(request);
     if (!chosen) return;
+    const ExportFormat format = exportFormat(dialogs_->selectedFilterIndex());
     // The dialog asked about the name chosen; ask about the file really written.
-    const QString target = exportFileName(*chosen);
+    const QString target = exportFileName(*chosen, format);
     if (target != *chosen && QFileInfo::exists(target) && !askOverwrite(target)) return;
 
     ui::ScreenCursorGuard hourglass(ui::cursors::crHourGlass);
+    sheet::Workbook& visible = cxSpreadSheetBook->workbook();
+    if (format == ExportFormat::Xlsx) {
+        writeFileReplacing(target, exportXlsxImage(visible));
+        return;
+    }
     const bool formulas = exportsFormulas(lastFilter_, !cxGroupBoxCcusto->isHidden(), !cxGroupBoxFiltros->isHidden());
-    const sheet::Bytes image =
-        exportImage(cxSpreadSheetBook->workbook(), formulas ? ExportContent::Formulas : ExportContent::Values);
-    writeFileReplacing(target, image);
+    writeFileReplacing(target, exportImage(visible, formulas ? ExportContent::Formulas : ExportContent::Values));
 }
 
 }  // namespace pxr::planilha_activex

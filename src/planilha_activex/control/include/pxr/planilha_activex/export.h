@@ -1,7 +1,8 @@
 #pragma once
 // "Exportar para Excel" without the form: the file name written, the choice between the
 // workbook with its formulas and a copy holding values, sheet names the file format accepts,
-// the workbook image and the file put in place only once it is complete.
+// the workbook image (.xls, or .xlsx from the save dialog's second entry) and the file put in
+// place only once it is complete.
 
 #include <QString>
 #include <functional>
@@ -16,8 +17,18 @@ class QIODevice;
 
 namespace pxr::planilha_activex {
 
-// The chosen name with its extension replaced by ".xls" (appended when it has none).
-QString exportFileName(const QString& chosen);
+// The file formats of the save dialog's entries, in their order.
+enum class ExportFormat {
+    Xls,   // "Microsoft Excel 97 and later", the first entry and the default
+    Xlsx,  // "Excel 2007 and later"
+};
+
+// The format of the save dialog's entry (0 for the first); any other entry is the first.
+ExportFormat exportFormat(int filterIndex);
+
+// The chosen name with its extension replaced by the format's, ".xls" or ".xlsx" (appended
+// when it has none).
+QString exportFileName(const QString& chosen, ExportFormat format);
 
 // Q and N of a "Filtrar!": the size of the spreadsheet's cost-centre group and how many
 // cost centres were chosen.
@@ -45,6 +56,10 @@ enum class ExportContent {
 // lines, merges, selection, display settings) under valid sheet names. The workbook itself
 // is left as it is; formulas not yet computed are computed, as displaying them would.
 sheet::Bytes exportImage(sheet::Workbook& visible, ExportContent content);
+
+// The .xlsx image of what the workbook shows: the same copy as the Values content, written
+// through the .xlsx writer. The workbook itself is left as it is.
+sheet::Bytes exportXlsxImage(sheet::Workbook& visible);
 
 // Writes a file beside the target and moves it into place once complete: a failure leaves
 // no partial file and any earlier file intact. Throws std::runtime_error naming the file.
