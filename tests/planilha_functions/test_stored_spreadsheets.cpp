@@ -153,27 +153,31 @@ TEST_F(StoredSpreadsheet, ResultadoShowsTheLedgerFigures) {
 }
 
 // The drill-down takes the cost centre, the accounts and the date from the first three cells
-// a figure's formula refers to, ordered by column and row.
+// a figure's formula refers to, ordered by column and row; the cell right of the account
+// stays empty, since a list of accounts there would replace it.
 TEST_F(StoredSpreadsheet, FigureCellsReferToCostCentreAccountAndDateInOrder) {
     auto wb = d.openSpreadsheet(demo::kSpreadsheetResultado);
     db::Query refs(db::Control::Planilha, "OracleDataSetRefFormula", d.context.Session);
+    constexpr int kDateColumn = 11;
     int checked = 0;
     for (int r = 8; wb->book().page(0).hasFormula(3, r); ++r) {
         const std::string formula = wb->cellEditText(0, 3, r);
-        if (formula.find("Ccusto(") == std::string::npos && formula.find("Org(") == std::string::npos) continue;
+        if (formula.find("Ccusto(") == std::string::npos) continue;
         refs.close();
         refs.setVariable("P_FORMULA", formula);
         refs.open();
-        for (int col = 0; col < 3; ++col, refs.next()) {
+        for (int col : {0, 1, kDateColumn}) {
             ASSERT_FALSE(refs.eof()) << formula;
             EXPECT_EQ(refs.field("COLUNA").asInteger(), col) << formula;
             EXPECT_EQ(refs.field("LINHA").asInteger(), r) << formula;
+            refs.next();
         }
+        EXPECT_TRUE(wb->book().page(0).isEmpty(2, r)) << formula;
         ++checked;
     }
-    EXPECT_EQ(checked, 17);
+    EXPECT_EQ(checked, 15);
     // The date cell shows a date.
-    EXPECT_EQ(wb->cellDisplayText(0, 2, 8), "01/03/2008");
+    EXPECT_EQ(wb->cellDisplayText(0, kDateColumn, 8), "01/03/2008");
 }
 
 TEST_F(StoredSpreadsheet, FiguresFollowTheFilter) {

@@ -9,6 +9,7 @@
 #include "pxr/db/statement.h"
 #include "pxr/formula_store/function_storer.h"
 #include "pxr/planilha_activex/planilha_functions.h"
+#include "pxr/sheet/format/number_format.h"
 #include "pxr/sheet/xls/xls.h"
 
 namespace pxr::demo {
@@ -35,17 +36,21 @@ StoredSpreadsheet readStored(const std::shared_ptr<db::Session>& session, std::i
 }
 
 // The master's first page as a tab: every cell that calls a custom function keeps only its
-// value; built-in formulas, styles and sizes stay.
+// value, and so does a date, which is the tab's month; other built-in formulas, styles and
+// sizes stay.
 db::Bytes tabOf(sheet::Workbook& master, const sheet::Engine& engine) {
     sheet::Workbook tab(engine);
     tab.book().setAutoRecalc(false);
     tab.book().copyPageFrom(master.book(), 0);
     const sheet::Page& page = master.book().page(0);
+    const auto isDate = [&](int c, int r) {
+        return sheet::NumberFormat(master.book().styles().at(page.styleIndex(c, r)).numberFormat).isDateTime();
+    };
     for (int c = 0; c <= page.lastUsedColumn(); ++c)
         for (int r = 0; r <= page.lastUsedRow(c); ++r) {
             if (page.isEmpty(c, r)) continue;
             const std::string text = master.cellEditText(0, c, r);
-            if (!text.empty() && text.front() == '=' && formula_store::UsesCustomFunction(engine, text))
+            if (!text.empty() && text.front() == '=' && (formula_store::UsesCustomFunction(engine, text) || isDate(c, r)))
                 tab.setCellValue(0, c, r, master.cellValue(0, c, r));
         }
     return sheet::writeXls(tab.book(), engine);

@@ -51,7 +51,6 @@ db::SpreadsheetRow resultado() {
 
     b.text("A8", "C. custo");
     b.text("B8", "Conta");
-    b.text("C8", "Data");
     b.formula("D8", "=FiltroColuna(\"Realizado\";1)");
     b.formula("E8", "=FiltroColuna(\"Orçado\";1)");
     b.text("F8", "Variação");
@@ -60,13 +59,15 @@ db::SpreadsheetRow resultado() {
     b.text("I8", "Unidade");
     b.text("J8", "Departamento");
     b.text("K8", "Setor");
+    b.text("L8", "Data");
 
-    // Each figure row holds its cost centre (or unit), account and date, left to right, and
-    // its formula takes month and year from the date, which follows the filter.
+    // Each figure row holds its cost centre (or unit), account and date, left to right, with
+    // the column right of the account left empty: the drill-down reads a list of accounts
+    // there. Its formula takes month and year from the date, which follows the filter.
     int r = 8;
     const auto period = [&](int row) {
-        b.date("C" + n(row), "=DATA($B$3;$B$2;1)");
-        return ";MÊS(C" + n(row) + ");ANO(C" + n(row) + ")";
+        b.date("L" + n(row), "=DATA($B$3;$B$2;1)");
+        return ";MÊS(L" + n(row) + ");ANO(L" + n(row) + ")";
     };
     // Actual against budget per cost centre, with the centre's targets from "Indicadores".
     for (const Position& p : kPositions) {
@@ -145,6 +146,7 @@ db::SpreadsheetRow resultado() {
     b.width(3, 14);
     b.width(4, 14);
     b.width(7, 28);
+    b.width(11, 11);
     return b.row(kSpreadsheetResultado, "Resultado gerencial: realizado e orçado", std::string(kTitleResultado));
 }
 

@@ -6,6 +6,7 @@
 
 #include "demo_data.h"
 #include "demo_spreadsheets.h"
+#include "pxr/sheet/format/date.h"
 #include "pxr/sheet/formula/formula_text.h"
 #include "workbook_builder.h"
 
@@ -148,6 +149,56 @@ db::SpreadsheetRow resultadoCentros() {
                  std::string(kTitleResultadoCentros));
 }
 
+// Columns: cost centre, account, (the accounts' neighbour, left empty), modality, sale type,
+// date, then actual and budget of the row's cost centre, account and month.
+db::SpreadsheetRow receitaModalidade() {
+    struct Sale {
+        int costCentre;
+        const char* modality;
+        const char* saleType;
+    };
+    constexpr Sale kSales[] = {
+        {103, "Varejo", "À vista"}, {202, "Atacado", "A prazo"}, {203, "Televendas", "Cartão"}, {301, "Atacado", "À vista"}};
+    WorkbookBuilder b(registerMainControlFunctions);
+    b.addPage("Receita " + std::to_string(kYear));
+    b.text("A1", "Receita de vendas por modalidade e tipo de venda, " + std::to_string(kYear));
+    b.look("A1", Look{"General", true, 14});
+    b.height(0, 20);
+    b.merge("A1", "H1");
+    const char* headings[] = {"C. custo", "Conta", "", "Modalidade", "Tipo de venda", "Mês", "Realizado", "Orçado"};
+    const Look head{"General", true, 10, 22, sheet::HAlign::Center, 1};
+    for (int c = 0; c < 8; ++c) {
+        b.text(cell(c, 2), headings[c]);
+        b.look(cell(c, 2), head);
+    }
+    int row = 3;
+    for (const Sale& sale : kSales)
+        for (int month = 1; month <= 3; ++month, ++row) {
+            const std::string r = std::to_string(row + 1);
+            b.number("A" + r, sale.costCentre);
+            b.text("B" + r, "3.1.01");
+            b.text("D" + r, sale.modality);
+            b.text("E" + r, sale.saleType);
+            b.number("F" + r, *sheet::dateToSerial(kYear, month, 1));
+            b.look("F" + r, Look{"mmm/yyyy", false, 10, 0, sheet::HAlign::Center});
+            const std::string args = "(B" + r + ";MÊS(F" + r + ");ANO(F" + r + ");A" + r + ")";
+            b.formula("G" + r, "=RealizadoCcusto" + args);
+            b.formula("H" + r, "=OrcadoCcusto" + args);
+            b.look("G" + r, Look{kMoney});
+            b.look("H" + r, Look{kMoney});
+        }
+    b.width(0, 9);
+    b.width(1, 9);
+    b.width(2, 2);
+    b.width(3, 14);
+    b.width(4, 14);
+    b.width(5, 10);
+    b.width(6, 14);
+    b.width(7, 14);
+    return b.row(kSpreadsheetReceitaModalidade, "Receita de vendas por modalidade e tipo de venda",
+                 std::string(kTitleReceitaModalidade));
+}
+
 }  // namespace
 
 void addUnfilteredSpreadsheets(db::ContractDatabase& database) {
@@ -155,6 +206,7 @@ void addUnfilteredSpreadsheets(db::ContractDatabase& database) {
     const int all[] = {kGroupAll};
     addDemoSpreadsheet(database, dreMensal(), all, {});
     addDemoSpreadsheet(database, resultadoCentros(), all, {});
+    addDemoSpreadsheet(database, receitaModalidade(), all, {});
     database.commit();
 }
 

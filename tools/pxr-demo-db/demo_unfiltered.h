@@ -15,6 +15,10 @@ inline constexpr std::string_view kTitleDreMensal = "DRE Mensal";
 inline constexpr std::int64_t kSpreadsheetResultadoCentros = 104;
 inline constexpr std::string_view kTitleResultadoCentros = "Resultado por Centro de Custo";
 
+// Revenue of the sales cost centres by month, each row with its cost centre, account,
+// modality, sale type and date, as the drill-down reads them.
+inline constexpr std::int64_t kSpreadsheetReceitaModalidade = 105;
+inline constexpr std::string_view kTitleReceitaModalidade = "Receita por Modalidade";
 void addUnfilteredSpreadsheets(db::ContractDatabase& database);
 
 }  // namespace pxr::demo

@@ -16,6 +16,7 @@
 #include "consulta_spreadsheets.h"
 #include "demo_spreadsheets.h"
 #include "demo_filter_tabs.h"
+#include "demo_formation.h"
 #include "demo_unfiltered.h"
 #include "postgres_load.h"
 #include "pxr/db/error.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
             pxr::demo::addDemoSpreadsheets(database);
             pxr::demo::addFilterTabs(database, path, options.scale > 1);
             pxr::demo::addUnfilteredSpreadsheets(database);
+            pxr::demo::addFormationSpreadsheet(database);
             pxr::demo::addConsultaSpreadsheets(database);
         };
         if (!conninfo.empty()) {
