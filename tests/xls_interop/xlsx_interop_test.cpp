@@ -307,17 +307,19 @@ TEST(XlsxConverted, LibreOfficeShowsOurCopiesLikeTheOriginals) {
 TEST(XlsxRefused, AFailureNamesThePageAndCell) {
     const struct {
         const char* id;
-        const char* caption;
-        std::string text;
+        std::vector<std::string> captions;
+        std::string text;  // in C2 of the last page
         const char* names;
     } cases[] = {
-        {"a caption that is no sheet name", "a/b", "x", "a planilha \"a/b\""},
-        {"a caption longer than 31 characters", "0123456789012345678901234567890123", "x", "a planilha \"0123456789"},
-        {"a text longer than the format holds", "Textos", std::string(40000, 'a'), "a planilha \"Textos\", célula C2"},
+        {"a caption that is no sheet name", {"a/b"}, "x", "a planilha \"a/b\""},
+        {"a caption longer than 31 characters", {"0123456789012345678901234567890123"}, "x", "a planilha \"0123456789"},
+        {"a name repeated in another letter case", {"Aba", "ABA"}, "x", "a planilha \"ABA\""},
+        {"a text longer than the format holds", {"Textos"}, std::string(40000, 'a'), "a planilha \"Textos\", célula C2"},
     };
     for (const auto& c : cases) {
         sheet::Book book;
-        book.page(book.addPage(c.caption)).setValue(2, 1, Value(c.text));
+        for (const std::string& caption : c.captions) book.addPage(caption);
+        book.page(book.pageCount() - 1).setValue(2, 1, Value(c.text));
         try {
             sheet::writeXlsx(book);
             ADD_FAILURE() << c.id << ": no failure";
