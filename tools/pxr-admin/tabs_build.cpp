@@ -4,6 +4,7 @@
 
 #include "admin_error.h"
 #include "commands.h"
+#include "pxr/db/error.h"
 #include "workbook_rules.h"
 
 namespace pxr::admin {
@@ -38,7 +39,7 @@ json tabsBuildCommand(Workspace& workspace, const TabsBuildOptions& options) {
     std::vector<int> keys{0};
     keys.insert(keys.end(), chosen.begin(), chosen.end());
     const auto start = std::chrono::steady_clock::now();
-    {
+    try {
         db::Session::Transaction transaction(*workspace.session);
         for (std::size_t i = 0; i < keys.size(); ++i) {
             const int code = keys[i];
@@ -50,6 +51,8 @@ json tabsBuildCommand(Workspace& workspace, const TabsBuildOptions& options) {
                 *options.progress << "tabs build: " << i + 1 << "/" << keys.size() << " tabs computed" << std::endl;
         }
         transaction.commit();
+    } catch (const db::Error& e) {
+        throw AdminError(std::string("no tab was stored: ") + e.what());
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     return {{"id", options.id},

@@ -5,6 +5,7 @@
 
 #include "admin_error.h"
 #include "commands.h"
+#include "pxr/db/error.h"
 #include "pxr/formula_store/function_storer.h"
 #include "pxr/sheet/xls/xls.h"
 #include "pxr/text/unicode.h"
@@ -127,7 +128,7 @@ json importCommand(Workspace& workspace, const ImportOptions& options) {
             throw AdminError("organisational group " + std::to_string(group) + " does not exist");
 
     bool replaced = false;
-    {
+    try {
         db::Session::Transaction transaction(*workspace.session);
         if (options.id) {
             spreadsheet.id = *options.id;
@@ -141,6 +142,8 @@ json importCommand(Workspace& workspace, const ImportOptions& options) {
         if (replaced) store.replaceSpreadsheet(spreadsheet);
         else store.insertSpreadsheet(spreadsheet);
         transaction.commit();
+    } catch (const db::Error& e) {
+        throw AdminError(std::string("nothing was stored: ") + e.what());
     }
     return {{"id", spreadsheet.id},
             {"title", spreadsheet.title},
