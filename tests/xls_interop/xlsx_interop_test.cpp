@@ -4,13 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "external_tools.h"
-#include "pxr/sheet/xls/xls.h"
 #include "pxr/sheet/xlsx/xlsx.h"
 
 namespace pxr::interop {
