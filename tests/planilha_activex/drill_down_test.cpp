@@ -190,6 +190,8 @@ struct RequestCase {
     const char* request;
 };
 
+void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.id; }
+
 class DrillDownRequest : public ::testing::TestWithParam<RequestCase> {};
 
 TEST_P(DrillDownRequest, ReachesTheHostInReferencia) {
@@ -245,6 +247,8 @@ struct FailureCase {
     std::string referencia;                      // afterwards
     int events = 0;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.id; }
 
 class DrillDownFailure : public ::testing::TestWithParam<FailureCase> {};
 
@@ -319,6 +323,8 @@ struct PageCase {
     int page;
     const char* request;
 };
+
+void PrintTo(const PageCase& c, std::ostream* os) { *os << c.id; }
 
 class DrillDownPage : public ::testing::TestWithParam<PageCase> {};
 

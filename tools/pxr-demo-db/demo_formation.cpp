@@ -20,6 +20,9 @@ constexpr const char* kMoney = "#,##0;[Red]-#,##0";
 
 std::string n(int row) { return std::to_string(row + 1); }
 
+// The sales centres' tabs carry a second sheet.
+bool hasDetail(int costCentre) { return costCentre == 103 || costCentre == 202 || costCentre == 301; }
+
 // Title, the lines with their figures and the result below them. `figure` gives each
 // line's value; nothing is computed, so the tab shows the same figures wherever it is read.
 void formationSheet(WorkbookBuilder& b, const std::string& title, const std::function<double(int line)>& figure) {
@@ -53,7 +56,7 @@ db::Bytes formationTab(int costCentre, int year) {
     b.addPage("Centro " + std::to_string(costCentre));
     formationSheet(b, "Formação do resultado do centro " + std::to_string(costCentre) + " em " + std::to_string(year),
                    [&](int line) { return formationFigure(costCentre, year, line); });
-    if (formationHasDetail(costCentre)) {
+    if (hasDetail(costCentre)) {
         b.addPage("Receita por trimestre");
         b.text("A1", "Receita bruta por trimestre, " + std::to_string(year));
         b.look("A1", Look{"General", true, 12});
@@ -85,8 +88,6 @@ double formationFigure(int costCentre, int year, int line) {
     constexpr double kShares[] = {1.0, 0.09, 0.46, 0.27};
     return base * kShares[line];
 }
-
-bool formationHasDetail(int costCentre) { return costCentre == 103 || costCentre == 202 || costCentre == 301; }
 
 void addFormationSpreadsheet(db::ContractDatabase& database) {
     database.begin();

@@ -14,10 +14,9 @@ namespace pxr::demo {
 inline constexpr std::int64_t kSpreadsheetFormacao = 51;
 inline constexpr std::string_view kTitleFormacao = "Formação";
 
-// The yearly figure of one line of a centre's formation ("Receita bruta", "Custos", ...).
+// The yearly figure of one line of a centre's formation: 0 "Receita bruta", 1 "Deduções da
+// receita", 2 "Custos", 3 "Despesas".
 double formationFigure(int costCentre, int year, int line);
-// True for the cost centres whose tabs carry the second sheet.
-bool formationHasDetail(int costCentre);
 
 void addFormationSpreadsheet(db::ContractDatabase& database);
 

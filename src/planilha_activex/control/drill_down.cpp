@@ -16,8 +16,8 @@ namespace {
 
 QString qtText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// A column or row number of the reference query as a cell index; anything outside the page
-// stays outside it.
+// A column or row number of the reference query as a cell index: anything outside the page
+// stays outside it (and reads as empty), without overflowing an int.
 int cellIndex(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, -1, sheet::kMaxRows));
 }
@@ -25,10 +25,9 @@ int cellIndex(std::int64_t value) {
 }  // namespace
 
 void TPXR_Planilha::chooseFormulaPage(db::Query& source) {
-    if (!formulaWorkbook_ || formulaWorkbook_->planilhaId() != planilhaId_) {
-        formulaWorkbook_.reset();  // a fill that fails leaves none, so the next command tries again
-        formulaWorkbook_ = std::make_unique<FormulaWorkbook>(deliverable_.engine, source, planilhaId_);
-    }
+    // Opening a spreadsheet drops the workbook; a fill that fails leaves none, so the next
+    // command tries again.
+    if (!formulaWorkbook_) formulaWorkbook_ = std::make_unique<FormulaWorkbook>(deliverable_.engine, source, planilhaId_);
     const sheet::Book& visible = cxSpreadSheetBook->book();
     const int active = visible.activePage();
     const std::string caption = visible.pageCount() > 0 ? visible.page(active).caption() : std::string();

@@ -5,7 +5,7 @@
 namespace pxr::planilha_activex {
 
 FormulaWorkbook::FormulaWorkbook(const sheet::Engine& engine, db::Query& statement, std::int32_t id)
-    : book_(engine), id_(id) {
+    : book_(engine) {
     book_.book().setAutoRecalc(false);
     ui::LoadBracket bracket(book_);
     db::Query::CloseOnExit closes(statement);

@@ -20,7 +20,6 @@ public:
     FormulaWorkbook(const FormulaWorkbook&) = delete;
     FormulaWorkbook& operator=(const FormulaWorkbook&) = delete;
 
-    std::int32_t planilhaId() const { return id_; }
     // Makes `page` the active page (an index the workbook lacks leaves it as it is).
     void setActivePage(int page);
     // The edit text of a cell of the active page: the formula text of a formula cell.
@@ -28,7 +27,6 @@ public:
 
 private:
     ui::SpreadSheetBook book_;
-    std::int32_t id_;
 };
 
 }  // namespace pxr::planilha_activex
