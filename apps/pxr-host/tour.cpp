@@ -20,6 +20,7 @@
 #include "control_page.h"
 #include "host_window.h"
 #include "postings_dialog.h"
+#include "pxr/sheet/formula/formula_text.h"
 
 namespace pxr::host {
 
@@ -100,20 +101,37 @@ public:
         a->trigger();
     }
 
-    // Selects the first cell whose formula calls one of the ledger functions of actual figures.
-    void selectLedgerCell(Page page) {
+    QTableView& sheetView(Page page) {
         QWidget& widget = control(page);
         QWidget* book = widget.findChild<QWidget*>(QStringLiteral("cxSpreadSheetBook"));
         auto* view = (book ? book : &widget)->findChild<QTableView*>();
         if (!view || !view->model()) throw std::runtime_error("the control shows no sheet");
-        const QAbstractItemModel* model = view->model();
+        return *view;
+    }
+
+    void select(QTableView& view, const QModelIndex& index) {
+        view.setCurrentIndex(index);
+        view.scrollTo(index);
+        settle();
+    }
+
+    // Selects a cell by its name, such as G5.
+    void selectCell(Page page, const QString& name) {
+        int col = 0, row = 0;
+        if (!sheet::parseCellName(name.toStdString(), col, row)) throw std::runtime_error("no cell " + name.toStdString());
+        QTableView& view = sheetView(page);
+        select(view, view.model()->index(row, col));
+    }
+
+    // Selects the first cell whose formula calls the ledger function of actual figures.
+    void selectLedgerCell(Page page) {
+        QTableView& view = sheetView(page);
+        const QAbstractItemModel* model = view.model();
         for (int r = 0; r < std::min(model->rowCount(), 400); ++r)
             for (int c = 0; c < std::min(model->columnCount(), 60); ++c) {
                 const QModelIndex index = model->index(r, c);
                 if (index.data(Qt::EditRole).toString().contains(QStringLiteral("RealizadoCcusto("), Qt::CaseInsensitive)) {
-                    view->setCurrentIndex(index);
-                    view->scrollTo(index);
-                    settle();
+                    select(view, index);
                     return;
                 }
             }
@@ -185,8 +203,8 @@ int runTour(HostWindow& window, const TourPlan& plan) {
             tour.save(window, QStringLiteral("filtrado"));
         });
         tour.step(QStringLiteral("lancamentos"), [&] {
-            tour.open(Page::Planilha, plan.planilha);
-            tour.selectLedgerCell(Page::Planilha);
+            tour.open(Page::Planilha, plan.drillDown);
+            tour.selectCell(Page::Planilha, plan.drillCell);
             QWidget* before = window.lastAnswer();
             tour.trigger(Page::Planilha, "actVisualizarLancamentos");
             QWidget& answer = tour.awaitAnswer(before);
@@ -196,11 +214,20 @@ int runTour(HostWindow& window, const TourPlan& plan) {
         });
         tour.step(QStringLiteral("formacao"), [&] {
             window.showPage(Page::Planilha);
-            tour.selectLedgerCell(Page::Planilha);
+            tour.selectCell(Page::Planilha, plan.drillCell);
             tour.trigger(Page::Planilha, "actAbrirPlanilha");
             if (!waitUntil([&] { return window.currentPage() == Page::Detalhe; }, 10000))
                 throw std::runtime_error("the cell-detail control was not shown");
             tour.save(window, QStringLiteral("formacao"));
+        });
+        tour.step(QStringLiteral("receita"), [&] {
+            window.showPage(Page::Planilha);
+            tour.selectCell(Page::Planilha, plan.drillCell);
+            QWidget* before = window.lastAnswer();
+            tour.trigger(Page::Planilha, "actAberturaReceita");
+            QWidget& answer = tour.awaitAnswer(before);
+            tour.save(answer, QStringLiteral("receita"));
+            answer.close();
         });
         tour.step(QStringLiteral("consulta-anterior"), [&] {
             tour.open(Page::Consulta, plan.consulta);

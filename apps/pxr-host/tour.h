@@ -12,6 +12,8 @@ struct TourPlan {
     int planilha = 103;                // opened directly in the main control
     int filtered = 101;                // a spreadsheet with a filter panel
     int month = 3, year = 2008;        // a period with stored tabs, chosen before "Filtrar!"
+    int drillDown = 105;               // where the drill-down requests are made...
+    QString drillCell = QStringLiteral("G5");  // ...from this cell of its first page
     int consulta = 201;                // opened in the earlier control
     QString outDir = QStringLiteral("out");
 };
