@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QSpinBox>
 #include <QTabBar>
@@ -138,6 +139,36 @@ public:
         throw std::runtime_error("no cell calls RealizadoCcusto");
     }
 
+    // Checks the first `count` cost centres of the filter panel (all when negative).
+    void chooseCostCentres(int count) {
+        QWidget* list = control(Page::Planilha).findChild<QWidget*>(QStringLiteral("cxCheckComboBoxCCusto"));
+        auto* view = list ? list->findChild<QListView*>() : nullptr;
+        if (!view || !view->model()) throw std::runtime_error("the filter panel has no cost-centre list");
+        QAbstractItemModel& model = *view->model();
+        for (int r = 0; r < model.rowCount(); ++r)
+            model.setData(model.index(r, 0), count < 0 || r < count ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+        list->update();
+    }
+
+    // "Filtrar!", then waits until the tabs, which arrive from a worker, have stayed the same
+    // in number a while.
+    void filtrar() {
+        QWidget* book = control(Page::Planilha).findChild<QWidget*>(QStringLiteral("cxSpreadSheetBook"));
+        auto* tabs = book ? book->findChild<QTabBar*>() : nullptr;
+        trigger(Page::Planilha, "actFiltrar");
+        int last = -1;
+        QElapsedTimer still;
+        still.start();
+        waitUntil([&] {
+            const int now = tabs ? tabs->count() : 0;
+            if (now != last) {
+                last = now;
+                still.restart();
+            }
+            return still.elapsed() > 1500;
+        }, 30000);
+    }
+
     QWidget& awaitAnswer(QWidget* before) {
         if (!waitUntil([&] { return window_.lastAnswer() && window_.lastAnswer() != before; }, 10000))
             throw std::runtime_error("the host did not answer the request");
@@ -186,21 +217,20 @@ int runTour(HostWindow& window, const TourPlan& plan) {
             if (!month || !year) throw std::runtime_error("the filter panel has no month or year");
             month->setCurrentIndex(plan.month - 1);
             year->setValue(plan.year);
-            auto* tabs = control.findChild<QTabBar*>();
-            tour.trigger(Page::Planilha, "actFiltrar");
-            // The tabs arrive from a worker: wait until their number has stayed the same a while.
-            int last = -1;
-            QElapsedTimer still;
-            still.start();
-            waitUntil([&] {
-                const int now = tabs ? tabs->count() : 0;
-                if (now != last) {
-                    last = now;
-                    still.restart();
-                }
-                return still.elapsed() > 1500;
-            }, 30000);
+            tour.filtrar();
             tour.save(window, QStringLiteral("filtrado"));
+        });
+        // The other two ways "Filtrar!" shows the figures: one cost centre's stored tab, and the
+        // master recomputed for a few of them.
+        tour.step(QStringLiteral("filtrado-um-centro"), [&] {
+            tour.chooseCostCentres(1);
+            tour.filtrar();
+            tour.save(window, QStringLiteral("filtrado-um-centro"));
+        });
+        tour.step(QStringLiteral("filtrado-mestre"), [&] {
+            tour.chooseCostCentres(3);
+            tour.filtrar();
+            tour.save(window, QStringLiteral("filtrado-mestre"));
         });
         tour.step(QStringLiteral("lancamentos"), [&] {
             tour.open(Page::Planilha, plan.drillDown);
