@@ -1,5 +1,7 @@
 #include "formula_workbook.h"
 
+#include <stdexcept>
+
 #include "pxr/formula_store/function_storer.h"
 
 namespace pxr::planilha_activex {
@@ -13,6 +15,7 @@ FormulaWorkbook::FormulaWorkbook(const sheet::Engine& engine, db::Query& stateme
     statement.clearVariables();
     statement.setVariable("PLANILHA_ID", std::int64_t{id});
     statement.open();
+    if (statement.eof()) throw std::runtime_error("Planilha não encontrada.");
     book_.loadXls(statement.field("PLANILHA_VALORES").asBytes());
     formula_store::LoadCustomFormulasFromText(book_.workbook(), statement.field("PLANILHA_FORMULAS").asString());
 }
