@@ -1,7 +1,11 @@
 // pxr-admin as a person runs it: list, show, validate, the transactions, the bad input.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "fixture.h"
@@ -21,6 +25,46 @@ std::string fingerprint(const std::filesystem::path& database) {
                      "'/' || (select count(*) from planilha_filtro) || '/' || (select count(*) from "
                      "v$org_grupo_planilha) || '/' || (select group_concat(titulo || length(planilha_valores) || "
                      "length(planilha_formulas)) from v$planilha) v");
+}
+
+// What a terminal shows while pxr-admin runs on it, the answer typed once the question is
+// asked; waits at most a few seconds for each.
+struct TerminalSession {
+    std::string shown;
+    int status = -1;
+};
+TerminalSession onTerminal(const std::vector<std::string>& arguments, const std::string& question,
+                           const std::string& answer) {
+    int master = -1;
+    const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
+    if (child == 0) {
+        std::vector<char*> argv{const_cast<char*>(PXR_ADMIN_TOOL)};
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(PXR_ADMIN_TOOL, argv.data());
+        ::_exit(127);
+    }
+    TerminalSession session;
+    bool answered = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd fd{master, POLLIN, 0};
+        if (::poll(&fd, 1, 100) <= 0) continue;
+        char buffer[512];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) break;  // the program ended and closed the terminal
+        session.shown.append(buffer, static_cast<std::size_t>(n));
+        if (!answered && session.shown.find(question) != std::string::npos) {
+            const std::string line = answer + "\n";
+            EXPECT_EQ(::write(master, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+            answered = true;
+        }
+    }
+    int raw = 0;
+    ::waitpid(child, &raw, 0);
+    ::close(master);
+    session.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return session;
 }
 
 json spreadsheetReport(const json& validation, std::int64_t id) {
@@ -234,6 +278,29 @@ TEST(AdminBadInput, EachIsRefusedWithAClearMessageAndNothingIsWritten) {
         EXPECT_EQ(fingerprint(database), before);
         EXPECT_FALSE(std::filesystem::exists(exported));
     }
+}
+
+// A logon without a password: asked on the terminal, and what is typed is not shown.
+TEST(AdminLogon, APasswordLeftOutIsAskedOnTheTerminalWithoutEcho) {
+    const auto database = databaseCopy("terminal");
+    const std::string secret = "demo";
+    const TerminalSession session = onTerminal({"--logon", "demo@" + database.string(), "list"}, "Password for demo: ",
+                                               secret);
+    EXPECT_EQ(session.status, 0) << session.shown;
+    const auto asked = session.shown.find("Password for demo: ");
+    ASSERT_NE(asked, std::string::npos) << session.shown;
+    const std::size_t answered = asked + std::string("Password for demo: ").size();
+    const std::size_t listed = session.shown.find("ID ", answered);
+    ASSERT_NE(listed, std::string::npos) << session.shown;
+    EXPECT_EQ(session.shown.substr(answered, listed - answered).find(secret), std::string::npos)
+        << "the password shows: " << session.shown;
+    EXPECT_NE(session.shown.find("Resultado Gerencial"), std::string::npos) << session.shown;
+
+    const TerminalSession wrong = onTerminal({"--logon", "demo@" + database.string(), "list"}, "Password for demo: ",
+                                             "errada");
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_EQ(wrong.shown.find("errada"), std::string::npos) << wrong.shown;
+    EXPECT_NE(wrong.shown.find("usuário ou senha inválidos"), std::string::npos) << wrong.shown;
 }
 
 // A database file the user may not write: the import is refused by the database, nothing
