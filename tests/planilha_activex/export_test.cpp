@@ -234,6 +234,7 @@ TEST_F(ShownWorkbook, TheVisibleWorkbookIsLeftAsItWas) {
     const sheet::Bytes selected = sheet::writeXls(wb.book(), engine);
     exportImage(wb, ExportContent::Values);
     exportImage(wb, ExportContent::Formulas);
+    exportXlsxImage(wb);
     EXPECT_EQ(sheet::writeXls(wb.book(), engine), selected);
     EXPECT_NE(before, selected);
     EXPECT_EQ(wb.book().page(1).caption(), longCaption);
