@@ -57,7 +57,10 @@ void Registry::save() const {
     const std::string temporary = path_ + ".tmp";
     {
         std::ofstream out(temporary, std::ios::trunc);
-        if (!out || !(out << json.dump(2) << '\n') || !out.flush())
+        // Owner-only before anything is written: the file names the libraries a host loads.
+        std::filesystem::permissions(temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ec);
+        if (!out || ec || !(out << json.dump(2) << '\n') || !out.flush())
             throw ComError(SELFREG_E_CLASS, "Cannot create file " + path_);
     }
     std::filesystem::rename(temporary, path_, ec);

@@ -134,6 +134,10 @@ TEST_F(HostSurface, RegistrationWritesAndRemovesTheEntries) {
     EXPECT_EQ(registry.value(key + "\\ProgID"), "PXR_Teste.Teste");
     EXPECT_EQ(registry.value(key + "\\TypeLib"), "{11111111-2222-3333-4444-555555555555}");
     EXPECT_TRUE(registry.hasKey(key + "\\Control"));
+    // Only its owner may read or change the file, and no temporary file is left beside it.
+    EXPECT_EQ(std::filesystem::status(registryPath).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_FALSE(std::filesystem::exists(registryPath.string() + ".tmp"));
     const auto path = registry.serverPath("PXR_Teste.Teste");
     ASSERT_TRUE(path);
     EXPECT_NE(path->find("test_control"), std::string::npos);
