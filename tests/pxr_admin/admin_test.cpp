@@ -236,6 +236,10 @@ TEST(AdminBadInput, EachIsRefusedWithAClearMessageAndNothingIsWritten) {
         std::string prefix = {};
     } cases[] = {
         {"not-a-workbook", {"--logon", logon, "import", notWorkbook.string(), "--title", "X"}, 1, "is not a workbook"},
+        {"missing-file", {"--logon", logon, "import", (dir / "nada.xls").string(), "--title", "X"}, 1,
+         "nada.xls is not a file that can be read"},
+        {"export-into-missing-folder", {"--logon", logon, "export", "101", (dir / "nada" / "x.xls").string()}, 1,
+         "cannot write"},
         {"empty-workbook", {"--logon", logon, "import", empty.string(), "--title", "X"}, 1, "the workbook is empty"},
         {"empty-title", {"--logon", logon, "import", good.string(), "--title", ""}, 1, "the title is empty"},
         {"blank-title", {"--logon", logon, "import", good.string(), "--title", "   "}, 1, "the title is empty"},

@@ -25,10 +25,10 @@ void writeWhole(const std::filesystem::path& file, const db::Bytes& bytes) {
     try {
         sheet::writeFileBytes(scratch.string(), bytes);
         std::filesystem::rename(scratch, file);
-    } catch (...) {
+    } catch (const std::exception& e) {
         std::error_code ec;
         std::filesystem::remove(scratch, ec);
-        throw;
+        throw AdminError("cannot write " + file.string() + ": " + e.what());
     }
 }
 
@@ -97,6 +97,9 @@ json importCommand(Workspace& workspace, const ImportOptions& options) {
     if (options.id && *options.id <= 0) throw AdminError("the identifier must be a positive number");
     store.requireWritable();
 
+    std::error_code missing;
+    if (!std::filesystem::is_regular_file(options.file, missing))
+        throw AdminError(options.file.string() + " is not a file that can be read");
     sheet::Workbook workbook(workspace.engine);
     workbook.book().setAutoRecalc(false);
     try {
