@@ -2,14 +2,7 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <map>
-#include <mutex>
-
 #include "demo_data.h"
-#include "postgres_load.h"
-#include "pxr/db/error.h"
 
 namespace pxr::db::test {
 namespace {
@@ -68,65 +61,7 @@ std::filesystem::path buildDatabase()
     return path;
 }
 
-std::string readFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    std::string text;
-    std::getline(in, text);
-    return text;
-}
-
-const std::filesystem::path& serverDirectory()
-{
-    static const std::filesystem::path dir = [] {
-        const char* value = std::getenv("PXR_PG_DIR");
-        if (value == nullptr || *value == '\0')
-            throw Error("PXR_PG_DIR is not set: the server tests run under tools/pg-throwaway");
-        return std::filesystem::path(value);
-    }();
-    return dir;
-}
-
-// Each contract file on the server: a database of its own, loaded once.
-std::string serverDatabaseFor(const std::filesystem::path& file)
-{
-    static std::mutex mutex;
-    static std::map<std::filesystem::path, std::string> loaded;
-    static int counter = 0;
-    const std::lock_guard lock(mutex);
-    if (auto found = loaded.find(file); found != loaded.end())
-        return found->second;
-    const std::string name = "pxr_t" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-    demo::runPsql(serverAdminConninfo(), "create database " + name + ";\n");
-    static const demo::ServerUser users[] = {
-        {"DEMO", "demo"}, {"GESTOR", "gestor"}, {"ANALISTA", "analista"}, {"U", "p"}};
-    demo::loadIntoPostgres(file, serverAdminConninfo(name), users, {.writableTables = true});
-    loaded.emplace(file, name);
-    return name;
-}
-
 } // namespace
-
-TestBackend testBackend()
-{
-    const char* value = std::getenv("PXR_TEST_BACKEND");
-    return value != nullptr && std::string_view(value) == "postgres" ? TestBackend::Postgres : TestBackend::Sqlite;
-}
-
-std::string serverAdminConninfo(std::string_view database)
-{
-    const auto& dir = serverDirectory();
-    return "host=" + dir.string() + " port=" + readFile(dir / "port") + " user=pxr_admin dbname=" +
-           std::string(database);
-}
-
-std::string logonFor(const std::filesystem::path& file, std::string_view user, std::string_view password)
-{
-    std::string logon = std::string(user) + "/" + std::string(password) + "@";
-    if (testBackend() == TestBackend::Sqlite)
-        return logon + file.string();
-    return logon + "odbc:DSN=pxr;Database=" + serverDatabaseFor(file);
-}
 
 const std::filesystem::path& demoDatabasePath()
 {

@@ -54,7 +54,7 @@ const DemoDatabase& demoDatabase() {
 // How many rows a query on the demo database gives.
 std::int64_t count(const std::string& sql) {
     auto session = db::Session::create();
-    session->connect("demo/demo@" + demoDatabase().path.string());
+    session->connect(logonFor(demoDatabase().path, "demo", "demo"));
     db::StatementDef def{db::Control::Planilha, "Conferencia", db::StatementKind::Query, sql, sql, {}, {}};
     db::Query q(def, session);
     q.open();
@@ -68,7 +68,7 @@ struct DemoDrill : ControlUnderTest {
             if (id == dispid::MostrarLancamentos) requests.push_back(form().p_referencia().toStdString());
         };
         control->events().connect(sink);
-        EXPECT_EQ(connect("demo/demo@" + demoDatabase().path.string()), com::S_OK);
+        EXPECT_EQ(connect(logonFor(demoDatabase().path, "demo", "demo")), com::S_OK);
         EXPECT_EQ(open(static_cast<std::int32_t>(spreadsheet)), com::S_OK);
     }
     // "Filtrar!" for one cost centre, waiting for its tab.
@@ -120,7 +120,7 @@ TEST(DemoDrillDown, FormationTabs) {
     EXPECT_EQ(count("select count(*) n from v$planilha_abas where planilha_id = 51 and mes = 0"), 24);
     EXPECT_EQ(count("select count(*) n from v$planilha_abas where planilha_id = 51 and mes <> 0"), 0);
     auto session = db::Session::create();
-    session->connect("demo/demo@" + demoDatabase().path.string());
+    session->connect(logonFor(demoDatabase().path, "demo", "demo"));
     db::Query tabs(db::Control::ConsPlanilha, "OracleDataSetAbas", session);
     tabs.setVariable("PLANILHA_ID", std::int64_t{51});
     tabs.setVariable("ANO", std::int64_t{2008});

@@ -35,7 +35,7 @@ std::string demoLogon() {
         demo::addFilterTabs(database, p, false);
         return p;
     }();
-    return "demo/demo@" + path.string();
+    return logonFor(path, "demo", "demo");
 }
 
 struct DemoCase {

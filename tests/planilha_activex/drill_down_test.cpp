@@ -136,7 +136,7 @@ struct TestDatabase {
 
 std::string drillLogon() {
     static const TestDatabase database;
-    return "demo/demo@" + database.path.string();
+    return logonFor(database.path, "demo", "demo");
 }
 
 // --- the control -------------------------------------------------------------------------

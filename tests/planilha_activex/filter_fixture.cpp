@@ -126,19 +126,12 @@ const std::filesystem::path& filterDatabase() {
 
 }  // namespace
 
-std::string filterLogon() { return "demo/demo@" + filterDatabase().string(); }
+std::string filterLogon() { return logonFor(filterDatabase(), "demo", "demo"); }
 
 std::filesystem::path filterDatabaseCopy(const std::string& name) {
     const auto copy = filterDatabase().parent_path() / (name + ".db");
     std::filesystem::copy_file(filterDatabase(), copy, std::filesystem::copy_options::overwrite_existing);
     return copy;
-}
-
-void executeOn(const std::filesystem::path& database, const std::string& sql) {
-    auto session = db::Session::create();
-    session->connect("demo/demo@" + database.string());
-    db::StatementDef def{db::Control::Planilha, "Alteracao", db::StatementKind::Block, sql, sql, {}, {}};
-    db::Command(def, session).execute();
 }
 
 FilterControl::FilterControl(std::int32_t id, const std::string& logonText)

@@ -26,8 +26,6 @@ constexpr int kYear = 2008;
 std::string filterLogon();
 // A copy of the test database of its own, for a test that changes it.
 std::filesystem::path filterDatabaseCopy(const std::string& name);
-// Runs one statement on a session of its own.
-void executeOn(const std::filesystem::path& database, const std::string& sql);
 
 // A connected control with a filtered spreadsheet open, month and year set to March 2008.
 struct FilterControl : ControlUnderTest {

@@ -279,9 +279,9 @@ TEST(Filtrar, TabsThatCannotLoadAreSkippedAndReported) {
 
 TEST(Filtrar, DatabaseErrorMidLoadEndsTheLoadAndReportsTheRest) {
     const auto database = filterDatabaseCopy("database-error");
-    FilterControl t(kMasterNo, "demo/demo@" + database.string());
+    FilterControl t(kMasterNo, logonFor(database, "demo", "demo"));
     QObject::connect(&t.form(), &TPXR_Planilha::tabLoaded, &t.form(), [&](int done, int) {
-        if (done == 1) executeOn(database, "drop table v$planilha_abas");
+        if (done == 1) pxr::test::runAsOwner(database, "drop table v$planilha_abas;");
     });
     t.choose({"10", "20", "30"});
     t.filtrar();

@@ -111,7 +111,7 @@ const std::filesystem::path& testDatabasePath() {
     return path;
 }
 
-std::string logon(const std::string& password) { return "demo/" + password + "@" + testDatabasePath().string(); }
+std::string logon(const std::string& password) { return logonFor(testDatabasePath(), "demo", password); }
 
 double sqlNumber(const std::string& text) {
     auto session = db::Session::create();

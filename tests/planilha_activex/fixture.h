@@ -1,6 +1,7 @@
 #pragma once
 // The test database (the demo database with a few spreadsheets of these tests), a deliverable
-// and control made in the test program, dialogs and a sink that record what reaches them.
+// and control made in the test program, dialogs and a sink that record what reaches them. Every
+// test database is a contract file reached through logonFor, so the tests run on either backend.
 
 #include <QString>
 #include <filesystem>
@@ -12,8 +13,13 @@
 #include "pxr/com/events.h"
 #include "pxr/planilha_activex/planilha_control.h"
 #include "pxr/ui/dialogs.h"
+#include "test_backend.h"
 
 namespace pxr::planilha_activex::test {
+
+using pxr::test::logonFor;
+using pxr::test::TestBackend;
+using pxr::test::testBackend;
 
 // Stored spreadsheets of the test database besides the demo's.
 constexpr std::int32_t kDre = 901;             // no filters: three pages, ledger figures on the first

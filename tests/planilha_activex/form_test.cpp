@@ -147,8 +147,8 @@ TEST(PlanilhaForm, OpeningBeforeConnectingShowsNoMessage) {
 
 double ledgerRevenue() {
     return sqlNumber(
-        "select total(valor) v from lancamento where (cod_conta = '3.1' or cod_conta like '3.1.%') "
-        "and substr(data, 1, 7) = '2008-03' and cod_centro_custo = 103");
+        "select coalesce(sum(valor), 0) v from lancamento where (cod_conta = '3.1' or cod_conta like '3.1.%') "
+        "and data >= '2008-03-01' and data < '2008-04-01' and cod_centro_custo = 103");
 }
 
 TEST(PlanilhaForm, ASpreadsheetWithoutFiltersOpensWithLiveFigures) {

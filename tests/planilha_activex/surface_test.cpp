@@ -72,7 +72,10 @@ TEST(PlanilhaSurface, WrongPasswordFailsWithTheDatabaseMessage) {
     const std::string wrong = logon("errada");
     EXPECT_EQ(control->dispatch().put(dispid::p_string_conexao, Variant::bstr(wide(wrong))), com::E_UNEXPECTED);
     const std::string message = com::fromWide(control->dispatch().lastErrorInfo().description);
-    EXPECT_NE(message.find("usuário ou senha inválidos"), std::string::npos) << message;
+    // The contract file's own message, or the server's.
+    const char* expected = testBackend() == TestBackend::Sqlite ? "usuário ou senha inválidos"
+                                                                : "password authentication failed for user \"demo\"";
+    EXPECT_NE(message.find(expected), std::string::npos) << message;
     EXPECT_EQ(get(*control, dispid::p_string_conexao), Variant::bstr(wide(wrong)));
 }
 
