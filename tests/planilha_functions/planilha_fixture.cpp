@@ -51,7 +51,7 @@ const std::filesystem::path& demoDatabasePath() {
     return path;
 }
 
-std::string demoLogon() { return "demo/demo@" + demoDatabasePath().string(); }
+std::string demoLogon() { return pxr::test::logonFor(demoDatabasePath(), "demo", "demo"); }
 
 Deliverable::Deliverable() {
     registerPlanilhaFunctions(engine, context);

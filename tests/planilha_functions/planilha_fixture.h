@@ -1,7 +1,7 @@
 #pragma once
 
-// The demo database with its stored spreadsheets, built once per test program, and a
-// deliverable's engine and context connected to it.
+// The demo database with its stored spreadsheets, built once per test program on the backend
+// under test (test_backend.h), and a deliverable's engine and context connected to it.
 
 #include <filesystem>
 #include <memory>
@@ -11,6 +11,7 @@
 #include "pxr/planilha_activex/planilha_context.h"
 #include "pxr/planilha_activex/planilha_functions.h"
 #include "pxr/sheet/calc/workbook.h"
+#include "test_backend.h"
 
 namespace pxr::sheet {
 void PrintTo(const Value& v, std::ostream* os);

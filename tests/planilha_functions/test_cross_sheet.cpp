@@ -92,7 +92,7 @@ TEST(CrossSheetTitles, TwoSpreadsheetsWithOneTitleFail) {
     }
     test::Deliverable d;
     auto session = db::Session::create();
-    session->connect("demo/demo@" + copy.string());
+    session->connect(pxr::test::logonFor(copy, "demo", "demo"));
     d.context.useSession(session);
     sheet::Workbook wb(d.engine);
     wb.book().addPage();
@@ -111,7 +111,7 @@ TEST(CrossSheetTitles, WorkbookThatCannotBeReadFails) {
     }
     test::Deliverable d;
     auto session = db::Session::create();
-    session->connect("demo/demo@" + copy.string());
+    session->connect(pxr::test::logonFor(copy, "demo", "demo"));
     d.context.useSession(session);
     sheet::Workbook wb(d.engine);
     wb.book().addPage();

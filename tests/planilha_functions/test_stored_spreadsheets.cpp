@@ -1,6 +1,7 @@
 // End to end: a stored spreadsheet of the demo database is loaded, its custom formulas are
 // put back from their text, the workbook is recalculated, and every figure is compared with
-// what the ledger tables hold, computed here with plain SQL over the raw tables.
+// what the ledger tables hold, computed here with plain SQL over the raw tables of the contract
+// file (also when the workbook recalculates on a server loaded from that file).
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,12 @@ using sheet::Value;
 
 class StoredSpreadsheet : public ::testing::Test {
 protected:
-    // The first column of the first row of a query; null gives `missing`.
+    // The first column of the first row of a query on the contract file; null gives `missing`.
     Value sql(const std::string& text, const std::vector<std::pair<std::string, std::string>>& binds,
               Value missing = Value(0.0)) {
         db::StatementDef def{db::Control::Planilha, "Conferencia", db::StatementKind::Query, text, text, {}, {}};
         for (const auto& [name, value] : binds) def.variables.push_back(name);
-        db::Query q(def, d.context.Session);
+        db::Query q(def, contractFile);
         for (const auto& [name, value] : binds) q.setVariable(name, value);
         q.open();
         const db::Field f = q.field("V");
@@ -36,6 +37,11 @@ protected:
     std::string text(const sheet::Workbook& wb, int col, int row) { return wb.cellEditText(0, col, row); }
 
     test::Deliverable d;
+    std::shared_ptr<db::Session> contractFile = [] {
+        auto session = db::Session::create();
+        session->connect("demo/demo@" + test::demoDatabasePath().string());
+        return session;
+    }();
 };
 
 void expectFigure(const Value& actual, const Value& expected, const std::string& where) {
