@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 #include "demo_fixture.h"
+#include "postgres_load.h"
 #include "pxr/db/catalogue.h"
 #include "pxr/db/error.h"
 #include "pxr/db/package.h"
@@ -61,6 +65,65 @@ TEST_F(ServerOnly, LogonNamesADataSourceAndTheServersOwnUser)
         EXPECT_EQ(session->dialect(), Dialect::Postgres) << logon;
         EXPECT_EQ(session->userName(), "DEMO") << logon;
     }
+}
+
+// Test programs running side by side load their contract files into one server at the same
+// time; the users' roles, shared by every database of the server, are set up by one load at a
+// time.
+TEST_F(ServerOnly, ContractFilesLoadSideBySide)
+{
+    test::demoSession(); // the roles exist: every load below changes them
+    constexpr int kLoads = 4;
+    const std::string tag = "pxr_side_" + std::to_string(::getpid()) + "_";
+    std::vector<std::string> failures(kLoads);
+    std::vector<std::thread> loads;
+    for (int i = 0; i < kLoads; ++i) {
+        demo::runPsql(test::serverAdminConninfo(), "create database " + tag + std::to_string(i) + ";\n");
+        loads.emplace_back([&, i] {
+            try {
+                static const demo::ServerUser users[] = {{"DEMO", "demo"}, {"GESTOR", "gestor"}};
+                demo::loadIntoPostgres(test::demoDatabasePath(), test::serverAdminConninfo(tag + std::to_string(i)), users);
+            } catch (const Error& e) {
+                failures[i] = e.what();
+            }
+        });
+    }
+    for (std::thread& load : loads)
+        load.join();
+    for (int i = 0; i < kLoads; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(failures[i], "");
+        auto session = Session::create();
+        EXPECT_NO_THROW(session->connect("gestor/gestor@odbc:DSN=pxr;Database=" + tag + std::to_string(i)));
+    }
+}
+
+// psql stops reading a script at its first error; a load failing that way in one thread is an
+// error of that load and leaves the loads of other threads, and the program, running.
+TEST_F(ServerOnly, ScriptsStoppedByTheirFirstErrorFailInEachThread)
+{
+    std::string script = "select 1/0;\n";
+    while (script.size() < (1 << 20))
+        script += "select 1;\n";
+    constexpr int kThreads = 4;
+    std::vector<std::string> failures(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&, i] {
+            for (int run = 0; run < 5; ++run) {
+                try {
+                    demo::runPsql(test::serverAdminConninfo(), script);
+                    failures[i] += "(no error)";
+                } catch (const Error& e) {
+                    if (std::string(e.what()).find("division by zero") == std::string::npos)
+                        failures[i] += e.what();
+                }
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int i = 0; i < kThreads; ++i)
+        EXPECT_EQ(failures[i], "") << i;
 }
 
 TEST_F(ServerOnly, FailedLogonReportsTheServersMessage)

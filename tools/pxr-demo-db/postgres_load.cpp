@@ -1,6 +1,7 @@
 #include "postgres_load.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -255,9 +256,13 @@ void runPsql(const std::string& conninfo, const std::string& script)
     input.closeRead();
 
     // psql stops reading at its first error; the rest of the script is dropped.
-    struct sigaction ignore {}, previous{};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGPIPE, &ignore, &previous);
+    // The broken pipe is held back for this thread only and taken away again, so
+    // that loads running in other threads keep their own signal handling.
+    sigset_t brokenPipe, previousMask, pendingBefore;
+    sigemptyset(&brokenPipe);
+    sigaddset(&brokenPipe, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &brokenPipe, &previousMask);
+    ::sigpending(&pendingBefore);
     std::string_view rest = script;
     while (!rest.empty()) {
         const ssize_t written = ::write(input.write(), rest.data(), rest.size());
@@ -269,7 +274,12 @@ void runPsql(const std::string& conninfo, const std::string& script)
         rest.remove_prefix(static_cast<std::size_t>(written));
     }
     input.closeWrite();
-    ::sigaction(SIGPIPE, &previous, nullptr);
+    if (!sigismember(&pendingBefore, SIGPIPE)) {
+        const timespec noWait{};
+        while (::sigtimedwait(&brokenPipe, nullptr, &noWait) == SIGPIPE) {
+        }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
@@ -296,8 +306,19 @@ void loadIntoPostgres(const std::filesystem::path& contractFile, const std::stri
     std::string script = "set client_min_messages = warning;\nset client_encoding = 'UTF8';\n"
                          "set datestyle = 'ISO, DMY';\n";
     script += kPostgresContractSchema;
-    script += "\nbegin;\n";
+    // Roles belong to the whole server, not to this database: loads into other
+    // databases of the server may change the same roles at the same time, and a
+    // role changed by two transactions at once fails one of them. A superuser
+    // takes turns with the others through a lock on the server's role catalogue;
+    // the roles get a short transaction of their own.
+    script += "\nbegin;\n"
+              "do $pxr$ begin\n"
+              "  if (select rolsuper from pg_roles where rolname = current_user) then\n"
+              "    lock table pg_catalog.pg_authid in share row exclusive mode;\n"
+              "  end if;\n"
+              "end $pxr$;\n";
     script += userRoles(users);
+    script += "commit;\nbegin;\n";
     for (const TableCopy& table : kTables)
         appendTable(script, db.get(), table);
     appendTable(script, db.get(), kFilters);
