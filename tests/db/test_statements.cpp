@@ -182,6 +182,43 @@ TEST_F(Statements, RefFormulaGivesZeroBasedCellsInColumnThenRowOrder)
     EXPECT_EQ(cells, expected);
 }
 
+// What the drill-down reads behind a formula: every kind of reference, on either backend.
+TEST_F(Statements, RefFormulaReadsTheReferencesOfEveryKindOfFormula)
+{
+    using Cells = std::vector<std::pair<std::int64_t, std::int64_t>>;
+    const struct {
+        const char* id;
+        const char* formula;
+        Cells cells;
+    } cases[] = {
+        {"absolute_parts", "=RealizadoCcusto(B2;C$3;$D4;$E$5)", {{1, 1}, {2, 2}, {3, 3}, {4, 4}}},
+        {"lower_case", "=soma(b12;ab3)", {{1, 11}, {27, 2}}},
+        {"range_corners", "=SOMA(A1:C10)", {{0, 0}, {2, 9}}},
+        {"string_literals", "=SE(A1=\"B2\";\"x\"\"C3\";D4)", {{0, 0}, {3, 3}}},
+        {"function_names", "=LOG10(A1)+ATAN2(B1;C1)", {{0, 0}, {1, 0}, {2, 0}}},
+        {"numbers", "=1E5+2,5*A2", {{0, 1}}},
+        {"sheet_prefixes", "=Plan1!B7+'Minha aba'!C8", {{1, 6}, {2, 7}}},
+        {"four_letters", "=ABCD1+XFD2", {{16383, 1}}},
+        {"row_zero", "=A0+B1", {{1, 0}}},
+        {"no_references", "=FILTROMES()", {}},
+        {"empty", "", {}},
+        {"unterminated_string", "=A1&\"B2", {{0, 0}}},
+        {"repeated", "=A1+A1", {{0, 0}, {0, 0}}},
+        {"non_latin_text", "=SE(C2=\"Orçamento ñ 東京\";Ç1;D9)", {{2, 1}, {3, 8}}},
+    };
+    Query q = query(Planilha, "OracleDataSetRefFormula");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        q.close();
+        q.setVariable("P_FORMULA", c.formula);
+        q.open();
+        Cells cells;
+        for (; !q.eof(); q.next())
+            cells.emplace_back(q.field("COLUNA").asInteger(), q.field("LINHA").asInteger());
+        EXPECT_EQ(cells, c.cells);
+    }
+}
+
 TEST_F(Statements, EarlierRefFormulaGivesOneBasedTextsInWrittenOrder)
 {
     Query q = query(PlanilhaConsulta, "OracleDataSetRefFormula");
