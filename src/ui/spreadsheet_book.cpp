@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cell_delegate.h"
+#include "page_tab_bar.h"
 #include "pxr/ui/dialogs.h"
 #include "pxr/ui/sheet_model.h"
 
@@ -35,7 +36,7 @@ struct SpreadSheetBook::Private {
     sheet::Workbook workbook;
     QTableView* view = nullptr;
     SheetModel* model = nullptr;
-    QTabBar* tabs = nullptr;
+    PageTabBar* tabs = nullptr;
     QPointer<QMenu> menu;
     Dialogs* dialogs = nullptr;
     int defaultColumnWidth = 64;
@@ -62,19 +63,16 @@ struct SpreadSheetBook::Private {
 
 void SpreadSheetBook::Private::rebuildTabs() {
     const sheet::Book& book = workbook.book();
-    const QSignalBlocker blocker(tabs);
-    while (tabs->count() > book.pageCount()) tabs->removeTab(tabs->count() - 1);
+    QStringList captions;
+    captions.reserve(book.pageCount());
     for (int i = 0; i < book.pageCount(); ++i) {
         // "&" would mark a mnemonic in a tab text.
         QString caption = QString::fromStdString(book.page(i).caption());
         caption.replace(QLatin1Char('&'), QLatin1String("&&"));
-        // Setting a tab's text lays the whole bar out again: only texts that changed.
-        if (i >= tabs->count())
-            tabs->addTab(caption);
-        else if (tabs->tabText(i) != caption)
-            tabs->setTabText(i, caption);
+        captions.push_back(std::move(caption));
     }
-    tabs->setCurrentIndex(book.activePage());
+    const QSignalBlocker blocker(tabs);
+    tabs->setCaptions(captions, book.activePage());
 }
 
 void SpreadSheetBook::Private::applyLayout() {
@@ -193,7 +191,7 @@ SpreadSheetBook::SpreadSheetBook(const sheet::Engine& engine, QWidget* parent)
     d->view->setPalette(palette);
     d->view->viewport()->installEventFilter(this);
     layout->addWidget(d->view, 1);
-    d->tabs = new QTabBar(this);
+    d->tabs = new PageTabBar(this);
     d->tabs->setShape(QTabBar::RoundedSouth);
     d->tabs->setExpanding(false);
     d->tabs->setDrawBase(false);

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "pxr/sheet/calc/engine.h"
 #include "pxr/ui/dialogs.h"
 #include "pxr/ui/sheet_model.h"
@@ -336,6 +339,68 @@ TEST(SpreadSheetBookFixtures, PagesOfFixtureWorkbooksShowAsTheEngineReadsThem) {
             EXPECT_EQ(book.view()->horizontalHeader()->isHidden(), !page.showHeaders()) << name;
             saveScreenshot(book, QString("%1_page%2").arg(name).arg(i + 1));
         }
+    }
+}
+
+// Hundreds of pages coming, changing and going at once give the tabs a plain tab bar shows
+// for the same captions: texts, current tab and sizes.
+TEST(SpreadSheetBookTabs, ManyPagesChangedAtOnceShowAsAPlainTabBarShowsThem) {
+    sheet::Engine engine;
+    SpreadSheetBook book(engine);
+    book.resize(700, 300);
+    book.show();
+    sheet::Book& pages = book.book();
+    const auto caption = [](int i, const char* name) {
+        return QString("%1 - %2 %3").arg(i * 10, 5, 10, QChar('0')).arg(name).arg(i).toStdString();
+    };
+    struct Step {
+        const char* id;
+        std::function<void()> change;
+    };
+    const std::vector<Step> steps = {
+        {"300 pages", [&] { for (int i = 1; i < 300; ++i) pages.addPage(caption(i, "Centro")); }},
+        {"every third renamed, a middle page active",
+         [&] {
+             for (int i = 0; i < 300; i += 3) pages.page(i).setCaption(caption(i, "Centro de custo renomeado"));
+             pages.setActivePage(150);
+         }},
+        {"three left, one with an ampersand",
+         [&] {
+             while (pages.pageCount() > 3) pages.deletePage(pages.pageCount() - 1);
+             pages.page(1).setCaption("P & D");
+             pages.setActivePage(2);
+         }},
+        {"a larger font",
+         [&] {
+             QFont font = book.tabBar()->font();
+             font.setPointSize(font.pointSize() + 6);
+             book.tabBar()->setFont(font);
+         }},
+        {"one new page", [&] {
+             pages.clearPages();
+             pages.addPage();
+         }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        book.refresh();
+        const QTabBar& tabs = *book.tabBar();
+        QTabBar plain;
+        plain.setShape(tabs.shape());
+        plain.setExpanding(tabs.expanding());
+        plain.setDrawBase(tabs.drawBase());
+        plain.setFont(tabs.font());
+        plain.resize(tabs.size());
+        for (int i = 0; i < tabs.count(); ++i) plain.addTab(tabs.tabText(i));
+        plain.setCurrentIndex(tabs.currentIndex());
+
+        ASSERT_EQ(tabs.count(), pages.pageCount()) << step.id;
+        EXPECT_EQ(tabs.currentIndex(), pages.activePage()) << step.id;
+        for (int i = 0; i < tabs.count(); ++i) {
+            EXPECT_EQ(tabs.tabText(i).replace("&&", "&").toStdString(), pages.page(i).caption()) << step.id << ", tab " << i;
+            EXPECT_EQ(tabs.tabRect(i).size(), plain.tabRect(i).size()) << step.id << ", tab " << i;
+        }
+        EXPECT_EQ(tabs.sizeHint(), plain.sizeHint()) << step.id;
     }
 }
 
