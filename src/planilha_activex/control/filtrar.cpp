@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QProgressBar>
 #include <QSpinBox>
@@ -24,6 +25,9 @@ namespace pxr::planilha_activex {
 namespace {
 
 using planilha::TabLoadMode;
+
+// How often, in milliseconds, the progress bar follows a running load.
+constexpr qint64 kProgressEvery = 50;
 
 // Tab loads of the whole process run one at a time: a load started while another runs (from
 // the messages that one processes) waits until it has returned, so loads never nest.
@@ -288,12 +292,18 @@ void TPXR_Planilha::runTabJob(const TabJobInputs& inputs, std::stop_token stop) 
         QCoreApplication::processEvents();
         return self && !stop.stop_requested();
     };
+    // Painting the progress bar costs more than loading a tab: it shows the first tab at
+    // once and then follows a few times a second.
+    QElapsedTimer progressShown;
     target.progress = [&](int done, int count, const std::string& description) {
-        progressBarAbas->setValue(done);
-        progressBarAbas->setFormat(QStringLiteral("Carregando abas: %1 de %2 - %3")
-                                       .arg(done)
-                                       .arg(count)
-                                       .arg(QString::fromStdString(description)));
+        if (!progressShown.isValid() || progressShown.hasExpired(kProgressEvery)) {
+            progressShown.start();
+            progressBarAbas->setValue(done);
+            progressBarAbas->setFormat(QStringLiteral("Carregando abas: %1 de %2 - %3")
+                                           .arg(done)
+                                           .arg(count)
+                                           .arg(QString::fromStdString(description)));
+        }
         emit tabLoaded(done, count);
     };
 
