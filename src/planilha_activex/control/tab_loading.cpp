@@ -141,11 +141,19 @@ TabJobReport LoadTabs(const TabJobInputs& inputs, const TabJobTarget& target) {
     }
 
     if (inputs.mode != TabLoadMode::MasterWithTabs && report.loaded > 0) {
-        const auto step = Clock::now();
-        std::optional<db::Session::ReadBatch> batch;
-        if (const auto& session = target.tabStatement->session(); session && session->isConnected()) batch.emplace(*session);
-        visible.workbook().recalculate();
-        report.timings.recalculation += Clock::now() - step;
+        {
+            const auto step = Clock::now();
+            std::optional<db::Session::ReadBatch> batch;
+            if (const auto& session = target.tabStatement->session(); session && session->isConnected())
+                batch.emplace(*session);
+            visible.workbook().recalculate();
+            report.timings.recalculation += Clock::now() - step;
+        }
+        // A turn of the user interface between the recalculation and the redraw.
+        if (target.keepGoing && !target.keepGoing()) {
+            report.cancelled = true;
+            return report;
+        }
     }
     visible.refresh();
     if (report.loaded > 0) visible.show();
