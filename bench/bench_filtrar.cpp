@@ -1,8 +1,10 @@
 // "Filtrar!" on the real main control, offscreen, on the demo database with the spreadsheet
 // whose groups hold 300 cost centres: all of them (301 tabs) and half of them (the master and
-// 150 tabs). Reports the time from the command to the completion handler, the longest gap
-// between event-loop turns seen by a 1 ms probe timer, the resident memory after the first and
-// the last run, and the time per tab split into database, load, column choice and copy.
+// 150 tabs). Reports the time from the command to the completion handler; the longest gap
+// between event-loop turns seen by a 1 ms probe timer up to the completion handler, the
+// processor time spent in the longest one and the median over the runs of each run's longest
+// gap; the resident memory after the first and the last run; and the time per tab split into
+// database, load, column choice and copy.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -10,9 +12,12 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <unistd.h>
+#include <vector>
 
 #include "demo_data.h"
 #include "demo_filter_tabs.h"
@@ -49,6 +54,49 @@ double residentMegabytes() {
     return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+double threadCpuMilliseconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Watches the event loop with a 1 ms timer: the longest time between two turns, and the most
+// processor time this thread was charged with between two turns (the machine is shared: a gap
+// much longer than its processor time was mostly spent waiting for a processor).
+class GapProbe {
+public:
+    GapProbe() {
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { turn(); });
+    }
+    void start() {
+        timer_.start();
+        mark();
+    }
+    void turn() {
+        longestWall = std::max(longestWall, static_cast<double>(clock_.nsecsElapsed()) / 1e6);
+        longestCpu = std::max(longestCpu, threadCpuMilliseconds() - cpuMark_);
+        mark();
+    }
+    void stop() {
+        turn();
+        timer_.stop();
+    }
+
+    double longestWall = 0;
+    double longestCpu = 0;
+
+private:
+    void mark() {
+        clock_.start();
+        cpuMark_ = threadCpuMilliseconds();
+    }
+
+    QTimer timer_;
+    QElapsedTimer clock_;
+    double cpuMark_ = 0;
+};
+
 void chooseFirst(ui::CheckComboBox& list, int count) {
     for (int i = 0; i < list.count(); ++i)
         list.setState(i, i < count ? ui::CheckComboBox::State::Checked : ui::CheckComboBox::State::Unchecked);
@@ -64,7 +112,8 @@ void BM_Filtrar(benchmark::State& state) {
     form.put_p_planilha_id(static_cast<std::int32_t>(demo::kSpreadsheetTrezentos));
     chooseFirst(*form.cxCheckComboBoxCCusto, chosen);
 
-    double longestGap = 0, firstRss = 0, lastRss = 0;
+    double longestGap = 0, longestGapCpu = 0, firstRss = 0, lastRss = 0;
+    std::vector<double> runGaps;
     int runs = 0;
     for (auto _ : state) {
         form.ToolButtonOpcoesAction->setVisible(false);
@@ -72,25 +121,18 @@ void BM_Filtrar(benchmark::State& state) {
         QObject::connect(form.ToolButtonOpcoesAction, &QAction::visibleChanged, &loop, [&] {
             if (form.ToolButtonOpcoesAction->isVisible()) loop.quit();
         });
-        QElapsedTimer probeClock;
-        double gap = 0;
-        QTimer probe;
-        probe.setInterval(1);
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            gap = std::max(gap, static_cast<double>(probeClock.nsecsElapsed()) / 1e6);
-            probeClock.restart();
-        });
+        GapProbe probe;
         const auto start = std::chrono::steady_clock::now();
         probe.start();
-        probeClock.start();
         form.actFiltrar->trigger();
-        gap = std::max(gap, static_cast<double>(probeClock.nsecsElapsed()) / 1e6);  // "Filtrar!" itself
-        probeClock.restart();
+        probe.turn();  // "Filtrar!" itself
         loop.exec();
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        probe.stop();
+        probe.stop();  // up to the completion handler
         state.SetIterationTime(elapsed.count());
-        longestGap = std::max(longestGap, gap);
+        longestGap = std::max(longestGap, probe.longestWall);
+        runGaps.push_back(probe.longestWall);
+        longestGapCpu = std::max(longestGapCpu, probe.longestCpu);
         ++runs;
         (runs == 1 ? firstRss : lastRss) = residentMegabytes();
     }
@@ -105,6 +147,10 @@ void BM_Filtrar(benchmark::State& state) {
         state.counters["refresh_ms"] = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     }
     state.counters["longest_gap_ms"] = longestGap;
+    state.counters["longest_gap_cpu_ms"] = longestGapCpu;
+    // A gap the code makes comes back in every run; one the loaded machine makes does not.
+    std::nth_element(runGaps.begin(), runGaps.begin() + static_cast<std::ptrdiff_t>(runGaps.size() / 2), runGaps.end());
+    state.counters["run_gap_median_ms"] = runGaps.empty() ? 0.0 : runGaps[runGaps.size() / 2];
     state.counters["rss_first_MB"] = firstRss;
     state.counters["rss_last_MB"] = lastRss;
 }
