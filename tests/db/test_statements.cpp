@@ -277,6 +277,36 @@ TEST(StatementsOnACopy, PlanilhaAbaFailsWhenTwoSpreadsheetsShareATitle)
     EXPECT_THROW(aba.open(), Error);
 }
 
+// The title of another spreadsheet matches in any letter case, accented letters included.
+TEST(StatementsOnACopy, PlanilhaAbaFindsTheTitleInAnyLetterCase)
+{
+    auto session = connectTo(privateCopy());
+    Command(StatementDef{Planilha, "Renomear", StatementKind::Block, "",
+                         "update v$planilha set titulo = 'Formação Orçada' where planilha_id = 51", {}, {}},
+            session)
+        .execute();
+    Query aba(catalogueStatement(Planilha, "OracleDataSetPlanilhaAba"), session);
+    aba.setVariable("MES", "0");
+    aba.setVariable("ANO", "2008");
+    aba.setVariable("COD_CENTRO_CUSTO", "101");
+    aba.setVariable("CELULA", "B2");
+    for (const char* title : {"Formação Orçada", "FORMAÇÃO ORÇADA", "formação orçada", "fORMAçÃO oRçADA"}) {
+        SCOPED_TRACE(title);
+        aba.close();
+        aba.setVariable("TITULO", title);
+        aba.open();
+        ASSERT_FALSE(aba.eof());
+        EXPECT_EQ(textOf(aba.field("PLANILHA_VALORES").asBytes()), "tab 101/0");
+    }
+    for (const char* title : {"Formacao Orcada", "FORMAÇAO ORÇADA"}) {
+        SCOPED_TRACE(title);
+        aba.close();
+        aba.setVariable("TITULO", title);
+        aba.open();
+        EXPECT_TRUE(aba.eof());
+    }
+}
+
 TEST_F(Statements, AbasGivesTabsOfTheListedCostCentresInOrder)
 {
     struct Case {

@@ -208,6 +208,15 @@ void referencesFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultText(ctx, list.dump());
 }
 
+// upper(text): every letter in upper case, accented ones too, as the servers'
+// upper does (the built-in one changes only a to z).
+void upperFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return sqlite3_result_null(ctx);
+    resultText(ctx, pxr::text::toUpper(textArg(argv[0])));
+}
+
 // subconsulta_unica(count, value): the value of a subquery that must find at
 // most one row; more than one is an error, as a single-row subquery is.
 void singleRowFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -230,6 +239,7 @@ constexpr FunctionRow kFunctions[] = {
     {"lpad", 2, lpadFunction, true},
     {"lpad", 3, lpadFunction, true},
     {"translate", 3, translateFunction, true},
+    {"upper", 1, upperFunction, true},
     {"to_number", 1, toNumberFunction, true},
     {"to_date", 1, toDateFunction, true},
     {"verifica_lista", 2, verificaListaFunction, true},
