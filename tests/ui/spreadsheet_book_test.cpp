@@ -401,6 +401,7 @@ TEST(SpreadSheetBookTabs, ManyPagesChangedAtOnceShowAsAPlainTabBarShowsThem) {
             EXPECT_EQ(tabs.tabRect(i).size(), plain.tabRect(i).size()) << step.id << ", tab " << i;
         }
         EXPECT_EQ(tabs.sizeHint(), plain.sizeHint()) << step.id;
+        if (&step == &steps[1]) saveScreenshot(book, "book_300_pages");
     }
 }
 
