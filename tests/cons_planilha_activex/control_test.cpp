@@ -170,7 +170,7 @@ TEST_F(Control, FailuresKeepTheTextAndWhatTheBookShows) {
 
     // A wrong password fails and the statements keep the session they had.
     ASSERT_EQ(logon(demoLogon()), com::S_OK) << error();
-    const std::string wrong = "demo/errada@" + tabDatabasePath().string();
+    const std::string wrong = pxr::test::logonFor(tabDatabasePath(), "demo", "errada");
     EXPECT_NE(logon(wrong), com::S_OK);
     EXPECT_FALSE(error().empty());
     EXPECT_EQ(text(dispid::p_string_conexao).toStdString(), wrong);

@@ -89,6 +89,6 @@ const std::filesystem::path& tabDatabasePath() {
     return path;
 }
 
-std::string demoLogon() { return "demo/demo@" + tabDatabasePath().string(); }
+std::string demoLogon() { return pxr::test::logonFor(tabDatabasePath(), "demo", "demo"); }
 
 }  // namespace pxr::cons_planilha_activex::test

@@ -1,5 +1,6 @@
 #pragma once
-// A demo database with the tests' own stored tabs, built once per test program.
+// A demo database with the tests' own stored tabs, built once per test program, on the
+// backend under test (test_backend.h).
 //   51, 2008: cost centres 201 "Vendas", 101 "Centro", 103 "Centro", 102 "Dois" with a
 //             second sheet; 2007: 101 "Antigo".
 //   52, 2008: 101 "Um", 102 bytes that are no workbook, 103 "Tres".
@@ -7,6 +8,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+
+#include "test_backend.h"
 
 namespace pxr::cons_planilha_activex::test {
 

@@ -254,7 +254,8 @@ TEST_F(Control, FailedOpeningsSayErroAoAbrirAndFail) {
     // A logon that fails fails the put and keeps the string; nothing is shown.
     SetUp();
     person.seen.clear();
-    const std::u16string wrong = u"demo/errada@" + QString::fromStdString(demoDatabasePath().string()).toStdU16String();
+    const std::u16string wrong =
+        QString::fromStdString(pxr::test::logonFor(demoDatabasePath(), "demo", "errada")).toStdU16String();
     EXPECT_NE(d().put(dispid::p_string_conexao, Variant::bstr(wrong)), com::S_OK);
     EXPECT_EQ(text(dispid::p_string_conexao).toStdU16String(), wrong);
     EXPECT_TRUE(person.seen.empty());

@@ -84,6 +84,7 @@ const std::filesystem::path& demoDatabasePath() {
         demo::addConsultaSpreadsheets(database);
         database.begin();
         database.addUser("SEMCENTROS", "semcentros", db::HashCost::Fast);
+        pxr::test::addServerUser("SEMCENTROS", "semcentros");
         const int all[] = {demo::kGroupAll};
         db::SpreadsheetRow good = detalhe();
         demo::addDemoSpreadsheet(database, good, all, {});
@@ -101,6 +102,6 @@ const std::filesystem::path& demoDatabasePath() {
     return path;
 }
 
-std::string demoLogon(const std::string& user) { return user + "/" + user + "@" + demoDatabasePath().string(); }
+std::string demoLogon(const std::string& user) { return pxr::test::logonFor(demoDatabasePath(), user, user); }
 
 }  // namespace pxr::planilha::test

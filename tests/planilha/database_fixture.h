@@ -1,11 +1,13 @@
 #pragma once
 
 // The demo database with the earlier control's stored spreadsheets and a few of the tests'
-// own, built once per test program.
+// own, built once per test program, on the backend under test (test_backend.h).
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+
+#include "test_backend.h"
 
 namespace pxr::planilha::test {
 

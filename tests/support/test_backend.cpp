@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "postgres_load.h"
 #include "pxr/db/error.h"
@@ -34,20 +35,30 @@ const std::filesystem::path& serverDirectory()
     return dir;
 }
 
+std::mutex& serverMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::vector<demo::ServerUser>& serverUsers()
+{
+    static std::vector<demo::ServerUser> users = {
+        {"DEMO", "demo"}, {"GESTOR", "gestor"}, {"ANALISTA", "analista"}, {"U", "p"}};
+    return users;
+}
+
 // Each contract file on the server: a database of its own, loaded once.
 std::string serverDatabaseFor(const std::filesystem::path& file)
 {
-    static std::mutex mutex;
     static std::map<std::filesystem::path, std::string> loaded;
     static int counter = 0;
-    const std::lock_guard lock(mutex);
+    const std::lock_guard lock(serverMutex());
     if (auto found = loaded.find(file); found != loaded.end())
         return found->second;
     const std::string name = "pxr_t" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
     demo::runPsql(serverAdminConninfo(), "create database " + name + ";\n");
-    static const demo::ServerUser users[] = {
-        {"DEMO", "demo"}, {"GESTOR", "gestor"}, {"ANALISTA", "analista"}, {"U", "p"}};
-    demo::loadIntoPostgres(file, serverAdminConninfo(name), users, {.writableTables = true});
+    demo::loadIntoPostgres(file, serverAdminConninfo(name), serverUsers(), {.writableTables = true});
     loaded.emplace(file, name);
     return name;
 }
@@ -93,6 +104,12 @@ std::string logonFor(const std::filesystem::path& file, std::string_view user, s
     if (testBackend() == TestBackend::Sqlite)
         return logon + file.string();
     return logon + "odbc:DSN=pxr;Database=" + serverDatabaseFor(file);
+}
+
+void addServerUser(std::string_view name, std::string_view password)
+{
+    const std::lock_guard lock(serverMutex());
+    serverUsers().push_back({std::string(name), std::string(password)});
 }
 
 void runAsOwner(const std::filesystem::path& file, const std::string& script)

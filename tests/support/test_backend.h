@@ -24,6 +24,10 @@ TestBackend testBackend();
 // after its first logon do not reach the server.
 std::string logonFor(const std::filesystem::path& file, std::string_view user, std::string_view password);
 
+// A user of the contract files besides the ones above, made a server role with
+// this password by the loads that follow.
+void addServerUser(std::string_view name, std::string_view password);
+
 // Runs `script` on the contract database of `file` with the rights of its
 // owner (dropping or altering tables, which the users may not do on a server).
 void runAsOwner(const std::filesystem::path& file, const std::string& script);
