@@ -79,6 +79,18 @@ TEST(PlanilhaSurface, WrongPasswordFailsWithTheDatabaseMessage) {
     EXPECT_EQ(get(*control, dispid::p_string_conexao), Variant::bstr(wide(wrong)));
 }
 
+// A logon without "@" reaches the database that PXR_DATABASE names, a file or a data source.
+TEST(PlanilhaSurface, ALogonWithoutDatabaseUsesTheDefaultOne) {
+    const std::string full = logon();
+    qputenv("PXR_DATABASE", QByteArray::fromStdString(full.substr(full.find('@') + 1)));
+    auto control = createControl();
+    EXPECT_EQ(control->dispatch().put(dispid::p_string_conexao, Variant::bstr(u"demo/demo")), com::S_OK)
+        << com::fromWide(control->dispatch().lastErrorInfo().description);
+    EXPECT_EQ(control->dispatch().put(dispid::p_planilha_id, Variant::i4(kDre)), com::S_OK)
+        << com::fromWide(control->dispatch().lastErrorInfo().description);
+    qunsetenv("PXR_DATABASE");
+}
+
 TEST(PlanilhaSurface, OpeningBeforeConnectingFails) {
     auto control = createControl();
     EXPECT_EQ(control->dispatch().put(dispid::p_planilha_id, Variant::i4(kDre)), com::E_UNEXPECTED);
