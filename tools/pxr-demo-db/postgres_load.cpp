@@ -328,7 +328,10 @@ void loadIntoPostgres(const std::filesystem::path& contractFile, const std::stri
               "coalesce(max(lancamento_id), 0) + 1, false) from zgp.lancamento;\n";
     if (options.writableTables)
         script += "grant all on all tables in schema zgp, contab to pxr_usuarios;\n";
-    script += "commit;\nanalyze;\n";
+    // The monthly totals were kept up to date posting by posting while the
+    // postings were copied: written compactly again, each ledger call reads a
+    // few pages instead of walking the versions the copy left behind.
+    script += "commit;\nvacuum (full, analyze) zgp.realizado_mensal;\nanalyze;\n";
     runPsql(conninfo, script);
 }
 
