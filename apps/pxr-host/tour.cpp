@@ -5,7 +5,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QSpinBox>
@@ -58,6 +61,16 @@ public:
         QObject::connect(&watchdog_, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal) return;
+            if (auto* files = qobject_cast<QFileDialog*>(modal); files && !saveAs_.isEmpty()) {
+                // The name typed and the dialog closed as Save closes it; the dialog's own checks
+                // would wait for its folder view, which an offscreen run may never fill.
+                files->setDirectory(QFileInfo(saveAs_).absolutePath());
+                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!name) return;
+                name->setText(saveAs_);
+                static_cast<QDialog*>(files)->done(QDialog::Accepted);
+                return;
+            }
             const auto* box = qobject_cast<QMessageBox*>(modal);
             unexpected_ = box ? box->text() : modal->windowTitle();
             modal->close();
@@ -167,6 +180,10 @@ public:
             }
             return still.elapsed() > 1500;
         }, 30000);
+        // Export is offered again once the job has ended.
+        auto* exportar = control(Page::Planilha).findChild<QAction*>(QStringLiteral("actExportar"));
+        if (!exportar || !waitUntil([&] { return exportar->isEnabled(); }, 30000))
+            throw std::runtime_error("the tabs did not finish loading");
     }
 
     QWidget& awaitAnswer(QWidget* before) {
@@ -179,6 +196,7 @@ public:
     const TourPlan& plan_;
     QTimer watchdog_;
     QString unexpected_;
+    QString saveAs_;  // the name the next save dialog is given
     int number_ = 0;
 };
 
@@ -231,6 +249,18 @@ int runTour(HostWindow& window, const TourPlan& plan) {
             tour.chooseCostCentres(3);
             tour.filtrar();
             tour.save(window, QStringLiteral("filtrado-mestre"));
+        });
+        tour.step(QStringLiteral("exportar"), [&] {
+            const QString file = QDir(plan.outDir).absoluteFilePath(QStringLiteral("pxr-host-exportado.xls"));
+            QFile::remove(file);
+            tour.saveAs_ = file;
+            tour.trigger(Page::Planilha, "actExportar");
+            const bool written = waitUntil([&] { return QFileInfo(file).size() > 0; }, 20000);
+            tour.saveAs_.clear();
+            if (!written)
+                throw std::runtime_error("the export wrote no file" +
+                                         (tour.unexpected_.isEmpty() ? std::string() : ": " + tour.unexpected_.toStdString()));
+            std::printf("%s\n", qPrintable(file));
         });
         tour.step(QStringLiteral("lancamentos"), [&] {
             tour.open(Page::Planilha, plan.drillDown);
