@@ -54,7 +54,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int cycles = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int controls = argc > 2 ? std::atoi(argv[2]) : 200;
-    const double bound = argc > 3 ? std::atof(argv[3]) : 32;
+    double bound = argc > 3 ? std::atof(argv[3]) : 32;
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory in quarantine, so resident memory grows by design:
+    // its leak checker at exit speaks for leaks instead, and the descriptors still count.
+    bound = 1e9;
+    std::printf("AddressSanitizer build: no memory bound\n");
+#endif
     (void)test::testDatabasePath();  // built before the first figure
 
     int status = 0;
