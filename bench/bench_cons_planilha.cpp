@@ -3,11 +3,10 @@
 // read from the database, loaded and copied into the visible workbook as a page.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTabBar>
-#include <unistd.h>
 
-#include "demo_data.h"
+#include "bench_support.h"
 #include "pxr/cons_planilha_activex/cons_planilha_form.h"
 #include "pxr/ui/spreadsheet_book.h"
 #include "workbook_builder.h"
@@ -50,29 +49,18 @@ db::Bytes managementTab(int costCentre) {
     return b.image();
 }
 
-const std::filesystem::path& databasePath() {
-    static const std::filesystem::path path = [] {
-        const auto dir = std::filesystem::temp_directory_path() / ("pxr-bench-cons-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        const auto p = dir / "demo.db";
-        demo::DemoOptions options;
-        options.hashCost = db::HashCost::Fast;
-        db::ContractDatabase database = demo::buildDemoDatabase(p, options);
-        database.begin();
-        for (int i = 0; i < kTabs; ++i)
-            database.addTab({kFormation, 0, kYear, kFirstCode + i, managementTab(kFirstCode + i)});
-        database.commit();
-        return p;
-    }();
-    return path;
+void addFormationTabs(db::ContractDatabase& database) {
+    database.begin();
+    for (int i = 0; i < kTabs; ++i) database.addTab({kFormation, 0, kYear, kFirstCode + i, managementTab(kFirstCode + i)});
+    database.commit();
 }
 
 void BM_Parametro(benchmark::State& state) {
     const int tabs = static_cast<int>(state.range(0));
     QString parametro = QStringLiteral("%1;%2;").arg(kFormation).arg(kYear);
     for (int i = 0; i < tabs; ++i) parametro += (i ? QStringLiteral(",") : QString()) + QString::number(kFirstCode + i);
-    const QString logon = QStringLiteral("demo/demo@") + QString::fromStdString(databasePath().string());
+    bench::largeDemoDatabase(addFormationTabs);
+    const QString logon = QString::fromStdString(bench::demoLogon());
 
     sheet::Engine engine;
     cons_planilha_activex::TPXR_Cons_PlanilhaX form(engine);
@@ -92,12 +80,4 @@ BENCHMARK(BM_Parametro)->Arg(12)->Arg(300)->Unit(benchmark::kMillisecond)->UseRe
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(databasePath().parent_path());
-    return 0;
-}
+int main(int argc, char** argv) { return pxr::bench::runOffscreen(argc, argv); }

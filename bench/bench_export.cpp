@@ -15,9 +15,8 @@
 #include <QFileInfo>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
-#include "demo_data.h"
+#include "bench_support.h"
 #include "demo_filter_tabs.h"
 #include "pxr/planilha_activex/export.h"
 #include "pxr/planilha_activex/planilha_form.h"
@@ -28,29 +27,13 @@ namespace {
 
 using namespace pxr;
 
-const std::filesystem::path& workDir() {
-    static const std::filesystem::path dir = [] {
-        const auto d = std::filesystem::temp_directory_path() / ("pxr-bench-export-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(d);
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
-
 // The control after "Filtrar!" with every cost centre of the 300 chosen: 301 pages.
 struct FilteredControl {
     planilha_activex::PlanilhaDeliverable deliverable;
     planilha_activex::TPXR_Planilha form{deliverable, nullptr, [] { return QDate(2008, 3, 1); }};
 
     FilteredControl() {
-        const auto database = workDir() / "demo.db";
-        demo::DemoOptions options;
-        options.hashCost = db::HashCost::Fast;
-        db::ContractDatabase contract = demo::buildDemoDatabase(database, options);
-        demo::addTrezentosCentros(contract);
-
-        form.put_p_string_conexao(QString::fromStdString("demo/demo@" + database.string()));
+        form.put_p_string_conexao(QString::fromStdString(bench::demoLogon()));
         form.put_p_planilha_id(static_cast<std::int32_t>(demo::kSpreadsheetTrezentos));
         for (int i = 0; i < form.cxCheckComboBoxCCusto->count(); ++i)
             form.cxCheckComboBoxCCusto->setState(i, ui::CheckComboBox::State::Checked);
@@ -79,7 +62,7 @@ void BM_Export(benchmark::State& state) {
     const auto path = static_cast<Path>(state.range(0));
     sheet::Workbook& workbook = control().workbook();
     const QString target =
-        QString::fromStdString((workDir() / (path == Path::Xlsx ? "Resultado.xlsx" : "Resultado.xls")).string());
+        QString::fromStdString((bench::scratchFolder() / (path == Path::Xlsx ? "Resultado.xlsx" : "Resultado.xls")).string());
     for (auto _ : state) {
         switch (path) {
             case Path::XlsFormulas:
@@ -107,12 +90,5 @@ BENCHMARK(BM_Export)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    gControl.reset();
-    std::filesystem::remove_all(workDir());
-    return 0;
+    return pxr::bench::runOffscreen(argc, argv, [] { gControl.reset(); });
 }

@@ -15,11 +15,9 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <fstream>
-#include <unistd.h>
 #include <vector>
 
-#include "demo_data.h"
+#include "bench_support.h"
 #include "demo_filter_tabs.h"
 #include "pxr/planilha_activex/planilha_form.h"
 #include "pxr/ui/check_combo_box.h"
@@ -29,30 +27,6 @@
 namespace {
 
 using namespace pxr;
-
-const std::filesystem::path& databasePath() {
-    static const std::filesystem::path path = [] {
-        const auto dir = std::filesystem::temp_directory_path() / ("pxr-bench-filtrar-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        const auto p = dir / "demo.db";
-        demo::DemoOptions options;
-        options.hashCost = db::HashCost::Fast;
-        db::ContractDatabase database = demo::buildDemoDatabase(p, options);
-        demo::addTrezentosCentros(database);
-        return p;
-    }();
-    return path;
-}
-
-std::string logon() { return "demo/demo@" + databasePath().string(); }
-
-double residentMegabytes() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
 
 double threadCpuMilliseconds() {
     timespec t{};
@@ -108,7 +82,7 @@ void BM_Filtrar(benchmark::State& state) {
     planilha_activex::TPXR_Planilha form(deliverable, nullptr, [] { return QDate(2008, 3, 1); });
     form.resize(1000, 640);
     form.show();
-    form.put_p_string_conexao(QString::fromStdString(logon()));
+    form.put_p_string_conexao(QString::fromStdString(bench::demoLogon()));
     form.put_p_planilha_id(static_cast<std::int32_t>(demo::kSpreadsheetTrezentos));
     chooseFirst(*form.cxCheckComboBoxCCusto, chosen);
 
@@ -134,7 +108,7 @@ void BM_Filtrar(benchmark::State& state) {
         runGaps.push_back(probe.longestWall);
         longestGapCpu = std::max(longestGapCpu, probe.longestCpu);
         ++runs;
-        (runs == 1 ? firstRss : lastRss) = residentMegabytes();
+        (runs == 1 ? firstRss : lastRss) = bench::residentMegabytes();
     }
     state.counters["pages"] = form.cxSpreadSheetBook->book().pageCount();
     {
@@ -160,7 +134,7 @@ BENCHMARK(BM_Filtrar)->Arg(300)->Arg(150)->Iterations(10)->UseManualTime()->Unit
 void BM_LoadTabsSplit(benchmark::State& state) {
     planilha_activex::PlanilhaDeliverable deliverable;
     planilha_activex::TPXR_Planilha form(deliverable, nullptr, [] { return QDate(2008, 3, 1); });
-    form.put_p_string_conexao(QString::fromStdString(logon()));
+    form.put_p_string_conexao(QString::fromStdString(bench::demoLogon()));
     form.put_p_planilha_id(static_cast<std::int32_t>(demo::kSpreadsheetTrezentos));
 
     planilha_activex::TabJobInputs inputs;
@@ -203,11 +177,4 @@ BENCHMARK(BM_LoadTabsSplit)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return pxr::bench::runOffscreen(argc, argv); }
