@@ -3,7 +3,8 @@
 #   ./build.sh demo            build and run the demonstration
 #   ./build.sh test            build and run the test suite
 #   ./build.sh test --sanitize the same under AddressSanitizer and UBSan
-#   ./build.sh fuzz            build the libFuzzer targets (clang)
+#   ./build.sh test --thread   the threaded tests under ThreadSanitizer
+#   ./build.sh fuzz [SECONDS]  build the libFuzzer targets (clang); run each that long
 #   ./build.sh bench           build and run the benchmarks
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -65,11 +66,26 @@ case "$cmd" in
     # display the host runs its scripted tour instead and writes one picture per step into out/.
     ./build/apps/pxr-host/pxr-host --logon "demo/demo@$PWD/build/demo.db" --planilha 103 --consulta 201 \
       --parametro "102;2008;101,103,202"
+    # The tour's export, as another program shows it.
+    if [ -s out/pxr-host-exportado.xls ] && command -v soffice >/dev/null; then
+      soffice --headless --convert-to pdf --outdir out out/pxr-host-exportado.xls >/dev/null 2>&1 &&
+        echo "out/pxr-host-exportado.pdf: the exported workbook as LibreOffice shows it"
+    fi
     ;;
   test)
     install_packages
     werror=OFF; [ "${CI:-}" = true ] && werror=ON
-    if [ "${1:-}" = --sanitize ]; then
+    if [ "${1:-}" = --thread ]; then
+      # ThreadSanitizer on what runs on more than one thread: the tab-loading worker, the
+      # synchronised calls, several controls in one process.
+      cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPXR_TSAN=ON \
+        -DPXR_BUILD_BENCH=OFF
+      cmake --build build-tsan --target pxr_ui_tests test_planilha_activex
+      export TSAN_OPTIONS="suppressions=$PWD/tests/tsan_suppressions.txt halt_on_error=1 second_deadlock_stack=1"
+      QT_QPA_PLATFORM=offscreen build-tsan/tests/ui/pxr_ui_tests --gtest_filter='Sync*'
+      QT_QPA_PLATFORM=offscreen build-tsan/tests/planilha_activex/test_planilha_activex \
+        --gtest_filter='Filtrar*:DemoFilter*:PlanilhaSurface*'
+    elif [ "${1:-}" = --sanitize ]; then
       install_node_tools build-asan
       configure_and_build build-asan -DCMAKE_BUILD_TYPE=Debug -DPXR_SANITIZE=ON -DPXR_WERROR=$werror -DPXR_BUILD_BENCH=OFF
       # The server tests load the ODBC driver, which is not built with the sanitizers.
@@ -82,7 +98,28 @@ case "$cmd" in
     ;;
   fuzz)
     install_packages
-    CC=clang CXX=clang++ configure_and_build build-fuzz -DPXR_FUZZ=ON -DPXR_BUILD_TESTS=OFF -DPXR_BUILD_BENCH=OFF
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DPXR_FUZZ=ON -DPXR_BUILD_TESTS=OFF -DPXR_BUILD_BENCH=OFF
+    cmake --build build-fuzz --target pxr_fuzz_targets
+    # With a number of seconds, each target runs that long from its seeds in fuzz/corpus/; new
+    # inputs go to a scratch folder, the seeds stay as they are.
+    if [ -n "${1:-}" ]; then
+      mkdir -p build-fuzz/logs
+      for target in build-fuzz/fuzz/fuzz_*; do
+        name=${target##*/fuzz_}
+        work=$(mktemp -d)
+        if ASAN_OPTIONS=fast_unwind_on_malloc=0 LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan_suppressions.txt \
+             "$target" -max_total_time="$1" -print_final_stats=1 -artifact_prefix=build-fuzz/logs/ \
+             "$work" "fuzz/corpus/$name" >"build-fuzz/logs/$name.log" 2>&1; then
+          echo "fuzz_$name: $(grep -E '^stat::number_of_executed_units' "build-fuzz/logs/$name.log" | awk '{print $2}') runs," \
+               "$(grep -oE 'cov: [0-9]+' "build-fuzz/logs/$name.log" | tail -n 1), clean"
+        else
+          tail -n 40 "build-fuzz/logs/$name.log" >&2
+          echo "fuzz_$name failed; the input is in build-fuzz/logs/" >&2
+          exit 1
+        fi
+        rm -rf "$work"
+      done
+    fi
     ;;
   bench)
     install_packages
@@ -90,7 +127,7 @@ case "$cmd" in
     for b in build/bench/bench_*; do "$b" "$@"; done
     ;;
   *)
-    echo "usage: $0 demo|test [--sanitize]|fuzz|bench" >&2
+    echo "usage: $0 demo|test [--sanitize|--thread]|fuzz [SECONDS]|bench" >&2
     exit 2
     ;;
 esac
