@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-packages=(cmake ninja-build g++ clang pkg-config
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev valgrind pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           libsqlite3-dev libsodium-dev libgsf-1-dev nlohmann-json3-dev libcli11-dev qt6-base-dev
           libreoffice-calc-nogui gnumeric python3-xlrd python3-xlwt python3-openpyxl libxlsxwriter-dev nodejs
