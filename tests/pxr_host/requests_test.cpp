@@ -88,7 +88,9 @@ TEST(HostRequests, ReadsTheEarlierControlsLedgerCall) {
         SCOPED_TRACE(c.formula);
         const auto call = parseLedgerCall(c.formula, c.references);
         ASSERT_EQ(call.has_value(), c.arguments.has_value());
-        if (call) EXPECT_EQ(call->arguments, *c.arguments);
+        if (call) {
+            EXPECT_EQ(call->arguments, *c.arguments);
+        }
     }
 }
 

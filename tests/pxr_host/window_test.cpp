@@ -72,8 +72,11 @@ TEST(HostLogon, AWrongPasswordKeepsTheDialogAndARememberedLogonKeepsNoPassword) 
     EXPECT_TRUE(saved.contains(test::demoDatabase().filename().string().c_str()));
     // The demo user's password is its name: only the user key may hold that text.
     const QSettings parsed(host.settingsFile, QSettings::IniFormat);
-    for (const QString& key : parsed.allKeys())
-        if (key != QStringLiteral("logon/user")) EXPECT_NE(parsed.value(key).toString(), QStringLiteral("demo")) << key.toStdString();
+    for (const QString& key : parsed.allKeys()) {
+        if (key != QStringLiteral("logon/user")) {
+            EXPECT_NE(parsed.value(key).toString(), QStringLiteral("demo")) << key.toStdString();
+        }
+    }
     EXPECT_FALSE(saved.toLower().contains("senha") || saved.toLower().contains("password"));
     EXPECT_EQ(settings.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
 
