@@ -6,6 +6,11 @@
 #include "pxr/com/host.h"
 #include "pxr/com/registry.h"
 
+// LeakSanitizer (GCC 12's) dies at exit walking the thread-local memory that a library loaded
+// and unloaded again leaves behind, instead of checking; this program's check skips
+// thread-local memory. Only sanitizer builds read this hook.
+extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
+
 namespace pxr::com {
 namespace {
 
