@@ -69,21 +69,18 @@ std::vector<std::string> SpreadsheetStore::filters(std::int64_t id) {
     return out;
 }
 
-std::vector<int> SpreadsheetStore::groups(std::int64_t id) {
-    db::Query q = adminQuery("AdminGruposPlanilha", session_);
-    q.setVariable("PLANILHA_ID", id);
-    q.open();
-    std::vector<int> out;
-    for (q.first(); !q.eof(); q.next()) out.push_back(static_cast<int>(q.field("GRUPO_ID").asInteger()));
-    return out;
-}
+std::vector<int> SpreadsheetStore::groups(std::int64_t id) { return spreadsheetCodes("AdminGruposPlanilha", "GRUPO_ID", id); }
 
 std::vector<int> SpreadsheetStore::groupCostCentres(std::int64_t id) {
-    db::Query q = adminQuery("AdminCentrosGrupos", session_);
+    return spreadsheetCodes("AdminCentrosGrupos", "CODIGO", id);
+}
+
+std::vector<int> SpreadsheetStore::spreadsheetCodes(const char* statement, std::string_view field, std::int64_t id) {
+    db::Query q = adminQuery(statement, session_);
     q.setVariable("PLANILHA_ID", id);
     q.open();
     std::vector<int> out;
-    for (q.first(); !q.eof(); q.next()) out.push_back(static_cast<int>(q.field("CODIGO").asInteger()));
+    for (q.first(); !q.eof(); q.next()) out.push_back(static_cast<int>(q.field(field).asInteger()));
     return out;
 }
 

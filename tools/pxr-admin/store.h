@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pxr/db/session.h"
@@ -84,6 +85,8 @@ public:
 
 private:
     void writeFiltersAndGroups(const NewSpreadsheet& spreadsheet);
+    // One whole-number column of a statement that takes the spreadsheet's identifier.
+    std::vector<int> spreadsheetCodes(const char* statement, std::string_view field, std::int64_t id);
 
     std::shared_ptr<db::Session> session_;
 };

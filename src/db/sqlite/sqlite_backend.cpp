@@ -211,14 +211,7 @@ public:
     {
         if (batchDepth_ > 0 && --batchDepth_ == 0 && batchOwnsTransaction_) {
             batchOwnsTransaction_ = false;
-            if (sqlite3_get_autocommit(db_.get()) != 0)
-                return;
-            try {
-                executeScript(db_.get(), "commit");
-            } catch (const Error&) {
-                sqlite3_exec(db_.get(), "rollback", nullptr, nullptr, nullptr);
-                throw;
-            }
+            commitOrRollback();
         }
     }
 
@@ -231,7 +224,11 @@ public:
         executeScript(db_.get(), "begin immediate");
     }
 
-    void commitTransaction() override
+    void commitTransaction() override { commitOrRollback(); }
+
+    // Commits the open transaction; one that cannot commit is rolled back before the error
+    // goes on, so that the connection is never left inside it.
+    void commitOrRollback()
     {
         if (sqlite3_get_autocommit(db_.get()) != 0)
             return;
