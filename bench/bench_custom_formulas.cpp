@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "demo_data.h"
+#include "bench_support.h"
 #include "demo_spreadsheets.h"
 #include "pxr/db/contract_database.h"
 #include "pxr/db/statement.h"
@@ -37,18 +37,7 @@ int gScale = 70;
 std::filesystem::path gPath;
 
 const std::filesystem::path& databasePath() {
-    static const std::filesystem::path path = [] {
-        const std::filesystem::path p = gPath.empty() ? std::filesystem::temp_directory_path() /
-                                                            ("pxr-bench-scale" + std::to_string(gScale) + ".db")
-                                                      : gPath;
-        if (!std::filesystem::exists(p)) {
-            pxr::demo::DemoOptions options;
-            options.scale = gScale;
-            options.hashCost = pxr::db::HashCost::Fast;
-            pxr::demo::buildDemoDatabase(p, options);
-        }
-        return p;
-    }();
+    static const std::filesystem::path path = pxr::bench::scaledDemoDatabase(gScale, gPath);
     return path;
 }
 

@@ -46,6 +46,18 @@ const std::filesystem::path& largeDemoDatabase(const std::function<void(db::Cont
 
 std::string demoLogon() { return "demo/demo@" + largeDemoDatabase().string(); }
 
+std::filesystem::path scaledDemoDatabase(int scale, const std::filesystem::path& path) {
+    const std::filesystem::path p =
+        path.empty() ? std::filesystem::temp_directory_path() / ("pxr-bench-scale" + std::to_string(scale) + ".db") : path;
+    if (!std::filesystem::exists(p)) {
+        demo::DemoOptions options;
+        options.scale = scale;
+        options.hashCost = db::HashCost::Fast;
+        demo::buildDemoDatabase(p, options);
+    }
+    return p;
+}
+
 double residentMegabytes() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// What the control benchmarks share: a scratch folder of the run, the demo database with the
+// What the benchmarks share: a scratch folder of the run, the scaled demo database, the one with the
 // spreadsheet of 300 cost centres, resident memory, and a main that runs them offscreen.
 
 #include <filesystem>
@@ -16,6 +16,11 @@ const std::filesystem::path& scratchFolder();
 // whatever `extra` adds, built once per run in the scratch folder; its logon "demo/demo@...".
 const std::filesystem::path& largeDemoDatabase(const std::function<void(db::ContractDatabase&)>& extra = {});
 std::string demoLogon();
+
+// The demo database at `scale` (fast password hashes), shared between runs and benchmarks as
+// pxr-bench-scale<N>.db in the temporary directory, or at `path` when one is given; built
+// when it is missing.
+std::filesystem::path scaledDemoDatabase(int scale, const std::filesystem::path& path = {});
 
 double residentMegabytes();
 
