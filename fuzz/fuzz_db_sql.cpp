@@ -6,17 +6,17 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include "pxr/db/contract_database.h"
 #include "pxr/db/error.h"
 #include "pxr/db/package.h"
 #include "pxr/db/session.h"
+#include "scratch_database.h"
 #include "pxr/db/statement.h"
 
 namespace {
 
 struct Target {
+    pxr::fuzz::ScratchDatabase file{"pxr-fuzz-db"};
     std::shared_ptr<pxr::db::Session> session = pxr::db::Session::create();
     pxr::db::Query query{pxr::db::StatementDef{
         pxr::db::Control::Planilha, "Fuzz", pxr::db::StatementKind::Query, "",
@@ -27,13 +27,11 @@ struct Target {
 
     Target()
     {
-        const auto path = std::filesystem::temp_directory_path() / ("pxr-fuzz-db-" + std::to_string(::getpid()) + ".db");
-        std::filesystem::remove(path);
         {
-            auto db = pxr::db::ContractDatabase::create(path);
+            auto db = pxr::db::ContractDatabase::create(file.path());
             db.addUser("F", "f", pxr::db::HashCost::Fast);
         }
-        session->connect("f/f@" + path.string());
+        session->connect("f/f@" + file.path().string());
         query.setSession(session);
         package.setSession(session);
     }

@@ -7,24 +7,20 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include "pxr/db/contract_database.h"
 #include "pxr/db/error.h"
 #include "pxr/db/logon.h"
 #include "pxr/db/session.h"
+#include "scratch_database.h"
 
 namespace {
 
 struct Target {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("pxr-fuzz-logon-" + std::to_string(::getpid()) + ".db");
+    pxr::fuzz::ScratchDatabase file{"pxr-fuzz-logon"};
     Target() {
-        std::filesystem::remove(path);
-        auto db = pxr::db::ContractDatabase::create(path);
+        auto db = pxr::db::ContractDatabase::create(file.path());
         db.addUser("F", "f", pxr::db::HashCost::Fast);
     }
-    ~Target() { std::filesystem::remove(path); }
 };
 
 }  // namespace
@@ -42,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (text.find('@') != std::string::npos || text.find('"') != std::string::npos) return 0;
     auto session = pxr::db::Session::create();
     try {
-        session->connect(text + "@" + target.path.string());
+        session->connect(text + "@" + target.file.path().string());
         if (parts.password != "f") std::abort();  // only the right password logs on
     } catch (const pxr::db::Error&) {
     }

@@ -12,13 +12,12 @@
 #include <sqlite3.h>
 #include <string>
 
-#include <unistd.h>
-
 #include "pxr/db/contract_database.h"
 #include "pxr/planilha_activex/planilha_form.h"
 #include "pxr/sheet/calc/workbook.h"
 #include "pxr/sheet/xls/xls.h"
 #include "pxr/ui/dialogs.h"
+#include "scratch_database.h"
 
 namespace {
 
@@ -30,8 +29,7 @@ public:
 };
 
 struct Target {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("pxr-fuzz-open-" + std::to_string(::getpid()) + ".db");
+    pxr::fuzz::ScratchDatabase file{"pxr-fuzz-open"};
     int argc = 1;
     char name[10] = "fuzz_open";
     char* argv[2] = {name, nullptr};
@@ -44,21 +42,19 @@ struct Target {
     Target() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QApplication>(argc, argv);
-        std::filesystem::remove(path);
         {
-            auto contract = pxr::db::ContractDatabase::create(path);
+            auto contract = pxr::db::ContractDatabase::create(file.path());
             contract.addUser("F", "f", pxr::db::HashCost::Fast);
             contract.addSpreadsheet({1, 1, "Planilha do alvo", "Alvo", {}, ""});
         }
-        if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::abort();
+        if (sqlite3_open(file.path().c_str(), &db) != SQLITE_OK) std::abort();
         form = std::make_unique<pxr::planilha_activex::TPXR_Planilha>(deliverable);
         form->setDialogs(&dialogs);
-        form->put_p_string_conexao(QStringLiteral("f/f@") + QString::fromStdString(path.string()));
+        form->put_p_string_conexao(QStringLiteral("f/f@") + QString::fromStdString(file.path().string()));
     }
     ~Target() {
         form.reset();
         sqlite3_close(db);
-        std::filesystem::remove(path);
     }
 
     void store(const std::uint8_t* image, std::size_t imageSize, const char* formulas, std::size_t formulasSize) {

@@ -1,27 +1,13 @@
 #include "tab_database.h"
 
-#include <unistd.h>
-
 #include "demo_data.h"
 #include "pxr/sheet/calc/engine.h"
 #include "pxr/sheet/calc/workbook.h"
 #include "pxr/sheet/xls/xls.h"
+#include "scratch_folder.h"
 
 namespace pxr::cons_planilha_activex::test {
 namespace {
-
-struct Scratch {
-    std::filesystem::path dir;
-    Scratch() {
-        dir = std::filesystem::temp_directory_path() / ("pxr-cons-planilha-test-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
 
 // A tab workbook whose first sheet is captioned `caption`:
 //   A1 `value` under "#,##0.00"    B1 =Desconhecida(A1) stored with the result 7
@@ -63,9 +49,9 @@ db::SpreadsheetRow spreadsheet(std::int64_t id) {
 }  // namespace
 
 const std::filesystem::path& tabDatabasePath() {
-    static Scratch scratch;
+    static const pxr::test::ScratchFolder scratch("pxr-cons-planilha-test");
     static const std::filesystem::path path = [] {
-        const auto p = scratch.dir / "demo.db";
+        const auto p = scratch / "demo.db";
         demo::DemoOptions options;
         options.hashCost = db::HashCost::Fast;
         db::ContractDatabase database = demo::buildDemoDatabase(p, options);

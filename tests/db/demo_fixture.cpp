@@ -1,8 +1,7 @@
 #include "demo_fixture.h"
 
-#include <unistd.h>
-
 #include "demo_data.h"
+#include "scratch_folder.h"
 
 namespace pxr::db::test {
 namespace {
@@ -15,30 +14,15 @@ Bytes bytesOf(std::string_view text)
     return bytes;
 }
 
-struct ScratchRoot {
-    std::filesystem::path path;
-    ScratchRoot()
-    {
-        path = std::filesystem::temp_directory_path() / ("pxr-db-test-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~ScratchRoot()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
-
-ScratchRoot& scratchRoot()
+const pxr::test::ScratchFolder& scratchRoot()
 {
-    static ScratchRoot root;
+    static const pxr::test::ScratchFolder root("pxr-db-test");
     return root;
 }
 
 std::filesystem::path buildDatabase()
 {
-    const std::filesystem::path path = scratchRoot().path / "demo.db";
+    const std::filesystem::path path = scratchRoot() / "demo.db";
     demo::DemoOptions options;
     options.hashCost = HashCost::Fast;
     ContractDatabase database = demo::buildDemoDatabase(path, options);
@@ -84,7 +68,7 @@ std::shared_ptr<Session> demoSession()
 std::filesystem::path scratchDirectory()
 {
     static int counter = 0;
-    const auto path = scratchRoot().path / ("t" + std::to_string(++counter));
+    const auto path = scratchRoot() / ("t" + std::to_string(++counter));
     std::filesystem::create_directories(path);
     return path;
 }

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +14,7 @@
 #include "pxr/formula_store/function_storer.h"
 #include "pxr/planilha_activex/planilha_functions.h"
 #include "pxr/sheet/xls/xls.h"
+#include "scratch_folder.h"
 
 namespace pxr {
 namespace {
@@ -52,8 +51,8 @@ TEST(RecalculationOnServer, DemoSpreadsheetsGiveTheFiguresOfTheContractFile)
 {
     if (std::getenv("PXR_PG_DIR") == nullptr)
         GTEST_SKIP() << "runs on the throwaway PostgreSQL server (label postgres)";
-    const auto file = std::filesystem::temp_directory_path() / ("pxr-recalc-" + std::to_string(::getpid()) + ".db");
-    std::filesystem::remove(file);
+    const pxr::test::ScratchFolder scratch("pxr-recalc");
+    const auto file = scratch / "demo.db";
     {
         demo::DemoOptions options;
         options.hashCost = db::HashCost::Fast;
@@ -74,7 +73,6 @@ TEST(RecalculationOnServer, DemoSpreadsheetsGiveTheFiguresOfTheContractFile)
         }
         EXPECT_GT(figures, 3) << "the spreadsheet shows figures";
     }
-    std::filesystem::remove(file);
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -9,6 +7,7 @@
 #include "pxr/formula_store/function_storer.h"
 #include "pxr/formula_store/ini_text.h"
 #include "pxr/sheet/model/errors.h"
+#include "scratch_folder.h"
 
 namespace pxr::formula_store {
 namespace {
@@ -40,11 +39,7 @@ protected:
         EXPECT_FALSE(wb.book().history().isSuspended());
         EXPECT_TRUE(wb.book().autoRecalc());
     }
-    std::filesystem::path tempFile(const std::string& name) {
-        const auto dir = std::filesystem::temp_directory_path() / ("pxr-store-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        return dir / name;
-    }
+    std::filesystem::path tempFile(const std::string& name) { return scratch / name; }
     static std::string fileBytes(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -52,6 +47,7 @@ protected:
 
     sheet::Engine engine;
     sheet::Workbook wb;
+    pxr::test::ScratchFolder scratch{"pxr-store"};
 };
 
 TEST_F(Store, NameTests) {

@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
+#include <memory>
 
 #include "pxr/db/contract_database.h"
 #include "pxr/db/error.h"
 #include "pxr/db/session.h"
 #include "pxr/ledger_functions/ledger_functions.h"
 #include "pxr/sheet/calc/workbook.h"
+#include "scratch_folder.h"
 
 namespace pxr::sheet {
 void PrintTo(const Value& v, std::ostream* os) {
@@ -32,17 +32,11 @@ using sheet::Value;
 class Ledger : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                         ("pxr-ledger-test-" + std::to_string(::getpid())));
-        std::filesystem::remove_all(*dir_);
-        std::filesystem::create_directories(*dir_);
+        dir_ = std::make_unique<pxr::test::ScratchFolder>("pxr-ledger-test");
         auto db = db::ContractDatabase::create(*dir_ / "ledger.db");
         db.addUser("U", "p", db::HashCost::Fast);
     }
-    static void TearDownTestSuite() {
-        std::filesystem::remove_all(*dir_);
-        delete dir_;
-    }
+    static void TearDownTestSuite() { dir_.reset(); }
 
     Ledger() : wb(engine) {
         for (const LedgerFunction& f : ledgerFunctions())
@@ -79,7 +73,7 @@ protected:
         return wb.cellValue(0, 0, 0);
     }
 
-    static std::filesystem::path* dir_;
+    static std::unique_ptr<pxr::test::ScratchFolder> dir_;
     sheet::Engine engine;
     ArgumentSlots slots;
     db::Package package;
@@ -87,7 +81,7 @@ protected:
     sheet::Workbook wb;
 };
 
-std::filesystem::path* Ledger::dir_ = nullptr;
+std::unique_ptr<pxr::test::ScratchFolder> Ledger::dir_;
 
 // Argument k (from 1) of a call is 10 + k; each parameter's routine answers with its own
 // text, so the figure tells which argument reached which parameter.

@@ -24,6 +24,7 @@
 #include "pxr/planilha/consulta_functions.h"
 #include "pxr/planilha/type_library.h"
 #include "pxr/sheet/xls/xls.h"
+#include "scratch_folder.h"
 
 namespace pxr::planilha::test {
 namespace {
@@ -314,8 +315,7 @@ TEST_F(Control, DrillDownPutsTheFormulaAndTheValuesItReads) {
 TEST_F(Control, ExportWritesWhatTheUserSees) {
     connectTo();
     ASSERT_EQ(open(kDetalhe), com::S_OK);
-    const auto dir = std::filesystem::temp_directory_path() / ("pxr-consulta-export-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const pxr::test::ScratchFolder dir("pxr-consulta-export");
     const QString txt = QString::fromStdString((dir / "Resultado.txt").string());
     const auto xls = dir / "Resultado.xls";
     const QString warning = QStringLiteral(
@@ -371,14 +371,10 @@ TEST_F(Control, ExportWritesWhatTheUserSees) {
         while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
         ::pclose(pipe);
     }
-    if (out.empty()) {
-        std::filesystem::remove_all(dir);
-        GTEST_SKIP() << "xlrd is not installed";
-    }
+    if (out.empty()) GTEST_SKIP() << "xlrd is not installed";
     char expected[128];
     std::snprintf(expected, sizeof expected, "%.17g 0.125 1234.5 104\n", page.value(4, 0).number());
     EXPECT_EQ(out, expected);
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Control, BesideTheMainControlEachLibraryKeepsItsOwnFunctions) {

@@ -1,29 +1,15 @@
 #include "database_fixture.h"
 
-#include <unistd.h>
-
 #include "consulta_spreadsheets.h"
 #include "demo_data.h"
 #include "pxr/formula_store/function_storer.h"
 #include "pxr/planilha/consulta_functions.h"
 #include "pxr/sheet/formula/formula_text.h"
 #include "pxr/sheet/xls/xls.h"
+#include "scratch_folder.h"
 
 namespace pxr::planilha::test {
 namespace {
-
-struct Scratch {
-    std::filesystem::path dir;
-    Scratch() {
-        dir = std::filesystem::temp_directory_path() / ("pxr-consulta-test-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
 
 // "Detalhe": a cost-centre figure with its four inputs in row 1, a stale built-in sum, a
 // text holding ";" and "=", figures under number formats, and calls of functions this
@@ -75,9 +61,9 @@ db::SpreadsheetRow detalhe() {
 }  // namespace
 
 const std::filesystem::path& demoDatabasePath() {
-    static Scratch scratch;
+    static const pxr::test::ScratchFolder scratch("pxr-consulta-test");
     static const std::filesystem::path path = [] {
-        const auto p = scratch.dir / "demo.db";
+        const auto p = scratch / "demo.db";
         demo::DemoOptions options;
         options.hashCost = db::HashCost::Fast;
         db::ContractDatabase database = demo::buildDemoDatabase(p, options);

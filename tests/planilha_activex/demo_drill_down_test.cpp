@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QSignalSpy>
 #include <QTest>
-#include <unistd.h>
 
 #include "demo_data.h"
 #include "demo_filter_tabs.h"
@@ -21,17 +20,15 @@
 #include "pxr/sheet/xls/xls.h"
 #include "pxr/ui/spreadsheet_book.h"
 #include "workbook_builder.h"
+#include "scratch_folder.h"
 
 namespace pxr::planilha_activex::test {
 namespace {
 
 struct DemoDatabase {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("pxr-demo-drill-down-test-" + std::to_string(::getpid()));
+    pxr::test::ScratchFolder dir{"pxr-demo-drill-down-test"};
     std::filesystem::path path = dir / "demo.db";
     DemoDatabase() {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         demo::DemoOptions options;
         options.hashCost = db::HashCost::Fast;
         db::ContractDatabase database = demo::buildDemoDatabase(path, options);
@@ -39,10 +36,6 @@ struct DemoDatabase {
         demo::addFilterTabs(database, path, false);
         demo::addUnfilteredSpreadsheets(database);
         demo::addFormationSpreadsheet(database);
-    }
-    ~DemoDatabase() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 

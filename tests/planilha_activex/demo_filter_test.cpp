@@ -8,7 +8,6 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
-#include <unistd.h>
 
 #include "demo_data.h"
 #include "demo_filter_tabs.h"
@@ -16,6 +15,7 @@
 #include "fixture.h"
 #include "pxr/ui/check_combo_box.h"
 #include "pxr/ui/spreadsheet_book.h"
+#include "scratch_folder.h"
 
 namespace pxr::planilha_activex::test {
 namespace {
@@ -23,10 +23,8 @@ namespace {
 using Strings = std::vector<std::string>;
 
 std::string demoLogon() {
+    static const pxr::test::ScratchFolder dir("pxr-demo-filter-test");
     static const std::filesystem::path path = [] {
-        const auto dir = std::filesystem::temp_directory_path() / ("pxr-demo-filter-test-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         const auto p = dir / "demo.db";
         demo::DemoOptions options;
         options.hashCost = db::HashCost::Fast;

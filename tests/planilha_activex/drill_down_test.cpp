@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <unistd.h>
 
 #include "fixture.h"
 #include "pxr/db/contract_database.h"
@@ -16,6 +15,7 @@
 #include "pxr/ui/spreadsheet_book.h"
 #include "workbook_builder.h"
 #include "demo_spreadsheets.h"
+#include "scratch_folder.h"
 
 namespace pxr::planilha_activex::test {
 namespace {
@@ -112,12 +112,9 @@ db::SpreadsheetRow formationSpreadsheet() {
 }
 
 struct TestDatabase {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("pxr-drill-down-test-" + std::to_string(::getpid()));
+    pxr::test::ScratchFolder dir{"pxr-drill-down-test"};
     std::filesystem::path path = dir / "drill.db";
     TestDatabase() {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         db::ContractDatabase database = db::ContractDatabase::create(path);
         database.begin();
         database.addUser("DEMO", "demo", db::HashCost::Fast);
@@ -127,10 +124,6 @@ struct TestDatabase {
         tab.addPage("Centro");
         for (int costCentre : {10, 120}) database.addTab({kFormation, 0, 2024, costCentre, tab.image()});
         database.commit();
-    }
-    ~TestDatabase() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 };
 

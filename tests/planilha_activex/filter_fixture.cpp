@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QSpinBox>
 #include <QTest>
-#include <unistd.h>
 
 #include "pxr/db/contract_database.h"
 #include "pxr/formula_store/function_storer.h"
@@ -13,6 +12,7 @@
 #include "pxr/sheet/xls/xls.h"
 #include "pxr/ui/check_combo_box.h"
 #include "pxr/ui/spreadsheet_book.h"
+#include "scratch_folder.h"
 
 namespace pxr::planilha_activex::test {
 
@@ -77,9 +77,7 @@ void addSpreadsheet(db::ContractDatabase& database, db::SpreadsheetRow row, int 
 db::SpreadsheetRow plain(std::int32_t id) { return master(id, "sem marcador"); }
 
 std::filesystem::path buildDatabase() {
-    const auto dir = std::filesystem::temp_directory_path() / ("pxr-filter-test-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    static const pxr::test::ScratchFolder dir("pxr-filter-test");
     const auto path = dir / "filter.db";
     db::ContractDatabase database = db::ContractDatabase::create(path);
     database.begin();

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <unistd.h>
 
 #include "demo_data.h"
 #include "demo_spreadsheets.h"
@@ -10,23 +9,11 @@
 #include "pxr/planilha_activex/planilha_functions.h"
 #include "pxr/planilha_activex/type_library.h"
 #include "pxr/sheet/xls/xls.h"
+#include "scratch_folder.h"
 
 namespace pxr::planilha_activex::test {
 
 namespace {
-
-struct Scratch {
-    std::filesystem::path dir;
-    Scratch() {
-        dir = std::filesystem::temp_directory_path() / ("pxr-planilha-activex-test-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
 
 db::SpreadsheetRow spreadsheet(std::int64_t id, std::string title, db::Bytes image, std::string formulas) {
     db::SpreadsheetRow row;
@@ -96,9 +83,9 @@ void addTestSpreadsheets(db::ContractDatabase& database) {
 }  // namespace
 
 const std::filesystem::path& testDatabasePath() {
-    static Scratch scratch;
+    static const pxr::test::ScratchFolder scratch("pxr-planilha-activex-test");
     static const std::filesystem::path path = [] {
-        const auto p = scratch.dir / "demo.db";
+        const auto p = scratch / "demo.db";
         demo::DemoOptions options;
         options.hashCost = db::HashCost::Fast;
         db::ContractDatabase database = demo::buildDemoDatabase(p, options);

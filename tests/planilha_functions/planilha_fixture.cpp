@@ -1,12 +1,11 @@
 #include "planilha_fixture.h"
 
-#include <unistd.h>
-
 #include "demo_data.h"
 #include "demo_spreadsheets.h"
 #include "pxr/db/statement.h"
 #include "pxr/formula_store/function_storer.h"
 #include "pxr/sheet/xls/xls.h"
+#include "scratch_folder.h"
 
 namespace pxr::sheet {
 void PrintTo(const Value& v, std::ostream* os) {
@@ -21,27 +20,11 @@ void PrintTo(const Value& v, std::ostream* os) {
 }  // namespace pxr::sheet
 
 namespace pxr::planilha::test {
-namespace {
-
-struct Scratch {
-    std::filesystem::path dir;
-    Scratch() {
-        dir = std::filesystem::temp_directory_path() / ("pxr-planilha-test-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
-
-}  // namespace
 
 const std::filesystem::path& demoDatabasePath() {
-    static Scratch scratch;
+    static const pxr::test::ScratchFolder scratch("pxr-planilha-test");
     static const std::filesystem::path path = [] {
-        const auto p = scratch.dir / "demo.db";
+        const auto p = scratch / "demo.db";
         demo::DemoOptions options;
         options.hashCost = db::HashCost::Fast;
         db::ContractDatabase database = demo::buildDemoDatabase(p, options);

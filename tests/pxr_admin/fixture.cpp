@@ -20,25 +20,11 @@
 #include "pxr/sheet/calc/workbook.h"
 #include "pxr/sheet/formula/formula_text.h"
 #include "pxr/sheet/xls/xls.h"
+#include "scratch_folder.h"
 
 namespace pxr::admin::test {
 
 namespace {
-
-struct Scratch {
-    std::filesystem::path dir;
-    Scratch() {
-        dir = std::filesystem::temp_directory_path() / ("pxr-admin-test-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        // Other users (the read-only case runs the tool as one) may enter it.
-        std::filesystem::permissions(dir, std::filesystem::perms::all, std::filesystem::perm_options::add);
-    }
-    ~Scratch() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-};
 
 const std::filesystem::path& demoDatabase() {
     static const std::filesystem::path path = [] {
@@ -77,8 +63,14 @@ std::shared_ptr<db::Session> sessionOn(const std::filesystem::path& database) {
 }  // namespace
 
 const std::filesystem::path& scratch() {
-    static Scratch s;
-    return s.dir;
+    // Other users (the read-only case runs the tool as one) may enter it.
+    struct Shared : pxr::test::ScratchFolder {
+        Shared() : ScratchFolder("pxr-admin-test") {
+            std::filesystem::permissions(path(), std::filesystem::perms::all, std::filesystem::perm_options::add);
+        }
+    };
+    static const Shared folder;
+    return folder.path();
 }
 
 std::filesystem::path databaseCopy(const std::string& name) {

@@ -3,33 +3,22 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "scratch_folder.h"
+
 namespace pxr::host::test {
 
 namespace {
 
-struct Root {
-    std::filesystem::path path;
-    Root() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pxr-host-test-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a scratch folder");
-        path = pattern;
-    }
-    ~Root() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
-Root& root() {
-    static Root r;
-    return r;
+const pxr::test::ScratchFolder& root() {
+    static const pxr::test::ScratchFolder folder("pxr-host-test");
+    return folder;
 }
 
 }  // namespace
 
 const std::filesystem::path& demoDatabase() {
     static const std::filesystem::path path = [] {
-        const auto file = root().path / "demo.db";
+        const auto file = root() / "demo.db";
         const std::string command = std::string("'") + PXR_DEMO_DB_TOOL + "' '" + file.string() + "' >/dev/null";
         if (std::system(command.c_str()) != 0) throw std::runtime_error("pxr-demo-db failed");
         return file;
@@ -41,7 +30,7 @@ std::string demoLogon() { return "demo/demo@" + demoDatabase().string(); }
 
 std::filesystem::path scratchFolder() {
     static int counter = 0;
-    const auto path = root().path / ("t" + std::to_string(++counter));
+    const auto path = root() / ("t" + std::to_string(++counter));
     std::filesystem::create_directories(path);
     return path;
 }

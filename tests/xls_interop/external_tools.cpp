@@ -48,17 +48,6 @@ nlohmann::json parseOutput(const RunResult& r, const std::string& what) {
 
 }  // namespace
 
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "pxr-xls-interop-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary directory");
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
-
 std::string quoted(const std::string& text) {
     std::string out = "'";
     for (char c : text) {

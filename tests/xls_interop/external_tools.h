@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "scratch_folder.h"
+
 namespace pxr::interop {
 
 struct RunResult {
@@ -48,16 +50,9 @@ void gnumericToCsv(const std::filesystem::path& file, const std::filesystem::pat
 std::vector<std::vector<std::string>> readCsv(const std::filesystem::path& file);
 
 // A fresh directory under the system's temporary directory, removed with the object.
-class TempDir {
+class TempDir : public pxr::test::ScratchFolder {
 public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
+    TempDir() : ScratchFolder("pxr-xls-interop") {}
 };
 
 }  // namespace pxr::interop
