@@ -91,6 +91,8 @@ TEST_F(FormulaText, RejectsMalformedTexts) {
     const char* cases[] = {
         "=1+", "=(1", "=SOMA(1;2", "=\"aberto", "=1)", "=SE()", "=ABS(1;2)", "=Inexistente!A1",
         "=#XYZ", "=1 2", "=A1:", "='sem fim!A1", "=@", "=-SE,3A",
+        // Beyond the largest number; names and functions starting with digits.
+        "=1E+400", "=145E+45E+335", "=2024Q1", "=145E+,5", "=1X(2)",
     };
     for (const char* text : cases) EXPECT_THROW(wb.parse(text), FormulaSyntaxError) << text;
 }

@@ -1,6 +1,7 @@
 #include "lexer.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 
 #include "pxr/sheet/formula/formula_text.h"
@@ -126,6 +127,8 @@ std::vector<LexToken> tokenize(std::string_view s, const Locale& locale) {
                 t.text = std::string(s.substr(i, j - i));
                 i = j;
             } else {
+                // Like Excel, a literal beyond the largest number is refused, not read as infinity.
+                if (!std::isfinite(v)) fail("número grande demais", i);
                 t.kind = Lex::Number;
                 t.number = v;
                 t.text = std::string(s.substr(i, n));

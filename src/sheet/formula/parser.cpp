@@ -211,6 +211,9 @@ private:
             sheetReference(t.text, spaces);
             return;
         }
+        // Digits running into letters name only a page ("2024Q1!A1"); as a name or a function
+        // they would print back as a number ("145E+1").
+        if (std::isdigit(static_cast<unsigned char>(t.text[0]))) fail("nome inválido \"" + t.text + "\"");
         if (peek().kind == Lex::LParen) {
             next();
             call(t.text, spaces);
