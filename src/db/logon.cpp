@@ -35,6 +35,13 @@ LogonParts splitLogon(std::string_view logon)
     return parts;
 }
 
+std::string unquotedPart(std::string_view part)
+{
+    if (part.size() >= 2 && part.front() == '"' && part.back() == '"')
+        return std::string(part.substr(1, part.size() - 2));
+    return std::string(part);
+}
+
 std::string defaultDatabase()
 {
     const char* name = std::getenv("PXR_DATABASE");

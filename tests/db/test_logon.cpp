@@ -42,6 +42,15 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"sqlite_prefix_kept", "u/p@sqlite:/x.db", "u", "p", "sqlite:/x.db"}),
     [](const auto& info) { return std::string(info.param.id); });
 
+TEST(UnquotedPart, DropsOnlySurroundingQuotes)
+{
+    EXPECT_EQ(unquotedPart("\"p@ss/w\""), "p@ss/w");
+    EXPECT_EQ(unquotedPart("demo"), "demo");
+    EXPECT_EQ(unquotedPart("\"a\"b"), "\"a\"b");
+    EXPECT_EQ(unquotedPart("\""), "\"");
+    EXPECT_EQ(unquotedPart("\"\""), "");
+}
+
 TEST(DefaultDatabase, ComesFromEnvironmentOrFailsClearly)
 {
     ::setenv("PXR_DATABASE", "/somewhere/base.db", 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "odbc/sql_text.h"
+#include "pxr/db/sql_names.h"
 
 namespace pxr::db::odbc {
 namespace {
@@ -44,6 +45,25 @@ TEST(SqlText, ScriptsSplitAtSeparatorsOutsideQuotesAndBlocks)
     EXPECT_EQ(splitStatements("do $x$ begin null; end $x$; select 2"),
               (Split{"do $x$ begin null; end $x$", "select 2"}));
     EXPECT_TRUE(splitStatements(" ; ;").empty());
+}
+
+// Quoted names and texts stay one name or one text, whatever they hold: no variable or
+// separator is found inside them.
+TEST(SqlText, QuotedNamesAndTextsHideWhatTheyHold)
+{
+    EXPECT_EQ(quotedIdentifier("zgp"), "\"zgp\"");
+    EXPECT_EQ(quotedIdentifier("a\"b"), "\"a\"\"b\"");
+    EXPECT_EQ(quotedLiteral("O'Brien"), "'O''Brien'");
+    EXPECT_EQ(quotedLiteral(""), "''");
+    for (const char* hostile : {"x'; drop role pxr; --", "p\"w:a", "'' :b ; ", "$$ :c $$"}) {
+        SCOPED_TRACE(hostile);
+        const std::string sql = "create role " + quotedIdentifier(hostile) + " password " + quotedLiteral(hostile);
+        EXPECT_TRUE(toPositional(sql).markers.empty());
+        EXPECT_EQ(splitStatements(sql), std::vector<std::string>{sql});
+    }
+    // Only A-Z fold, as a server folds an unquoted name.
+    EXPECT_EQ(foldedName("ZGP.Pkg_Planilha"), "zgp.pkg_planilha");
+    EXPECT_EQ(foldedName("JOSÉ"), "josÉ");
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 
 #include "postgres_contract_schema.h"
 #include "pxr/db/error.h"
+#include "pxr/db/sql_names.h"
 
 extern char** environ;
 
@@ -26,6 +27,9 @@ namespace pxr::demo {
 namespace {
 
 using db::Error;
+using db::foldedName;
+using db::quotedIdentifier;
+using db::quotedLiteral;
 
 // A contract table and the columns copied, in the order both databases name them.
 struct TableCopy {
@@ -146,46 +150,13 @@ void appendTable(std::string& script, sqlite3* db, const TableCopy& table)
     script += "\\.\n";
 }
 
-// A text as an SQL string literal.
-std::string literal(std::string_view text)
-{
-    std::string out = "'";
-    for (char c : text) {
-        out += c;
-        if (c == '\'')
-            out += '\'';
-    }
-    return out + "'";
-}
-
-// A name as a quoted SQL identifier.
-std::string identifier(std::string_view name)
-{
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
-}
-
-std::string lowerCase(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // Every user a server role of its own, a member of the controls' group role.
 std::string userRoles(std::span<const ServerUser> users)
 {
     std::string script;
     for (const ServerUser& user : users) {
-        const std::string role = identifier(lowerCase(user.name));
-        const std::string password = literal(user.password);
+        const std::string role = quotedIdentifier(foldedName(user.name));
+        const std::string password = quotedLiteral(user.password);
         script += "do $pxr$ begin\n  create role " + role + " login password " + password +
                   ";\nexception when duplicate_object or unique_violation then\n  alter role " + role +
                   " login password " + password + ";\nend $pxr$;\n";

@@ -11,6 +11,7 @@
 #include "odbc/handle.h"
 #include "odbc/sql_text.h"
 #include "pxr/db/catalogue.h"
+#include "pxr/db/sql_names.h"
 #include "text.h"
 
 namespace pxr::db::odbc {
@@ -20,22 +21,6 @@ namespace {
 constexpr SQLLEN kChunk = 64 * 1024;
 // Texts longer than this are bound as long texts.
 constexpr std::size_t kLongText = 4000;
-
-std::string stripQuotes(std::string_view s)
-{
-    if (s.size() >= 2 && s.front() == '"' && s.back() == '"')
-        return std::string(s.substr(1, s.size() - 2));
-    return std::string(s);
-}
-
-std::string lowerCase(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 // A value inside a connection text: as it is, or in braces (a "}" doubled)
 // when it holds characters the text gives a meaning to.
@@ -50,18 +35,6 @@ std::string braced(std::string_view value)
             out += '}';
     }
     return out + "}";
-}
-
-// A name as a quoted SQL identifier.
-std::string quotedName(std::string_view name)
-{
-    std::string out = "\"";
-    for (char c : name) {
-        out += c;
-        if (c == '"')
-            out += '"';
-    }
-    return out + "\"";
 }
 
 // The values of one run of a statement: kept alive while the driver reads them.
@@ -450,9 +423,9 @@ private:
     Routine loadPostgresRoutine(std::string_view package, std::string_view name)
     {
         const auto dot = package.find('.');
-        const std::string schema = dot == std::string_view::npos ? "" : lowerCase(package.substr(0, dot));
+        const std::string schema = dot == std::string_view::npos ? "" : foldedName(package.substr(0, dot));
         const std::string function =
-            lowerCase(dot == std::string_view::npos ? package : package.substr(dot + 1)) + "_" + lowerCase(name);
+            foldedName(dot == std::string_view::npos ? package : package.substr(dot + 1)) + "_" + foldedName(name);
         const std::optional<std::string> schemaValue = schema, functionValue = function;
         const ResultSet found = run(prepare("select p.prokind, coalesce(array_to_string(p.proargnames, ','), ''), "
                                             "n.nspname from pg_catalog.pg_proc p join pg_catalog.pg_namespace n on "
@@ -472,11 +445,11 @@ private:
             rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
         }
         std::string sql = routine.kind == RoutineKind::Procedure ? "call " : "select ";
-        sql += quotedName(std::get<std::string>(row[2])) + "." + quotedName(function) + "(";
+        sql += quotedIdentifier(std::get<std::string>(row[2])) + "." + quotedIdentifier(function) + "(";
         for (std::size_t i = 0; i < routine.parameters.size(); ++i) {
             if (i > 0)
                 sql += ", ";
-            sql += quotedName(lowerCase(routine.parameters[i])) + " => :" + routine.parameters[i];
+            sql += quotedIdentifier(foldedName(routine.parameters[i])) + " => :" + routine.parameters[i];
         }
         sql += ")";
         routine.call = prepareNew(sql);
@@ -587,8 +560,8 @@ std::unique_ptr<Backend> connect(const std::string& source, const LogonParts& lo
     // Unquoted user names are not case-sensitive: the server keeps them in its
     // own case (lower case on PostgreSQL, whose drivers pass names as given).
     const bool quotedUser = logon.user.size() >= 2 && logon.user.front() == '"' && logon.user.back() == '"';
-    const std::string user = quotedUser ? stripQuotes(logon.user) : lowerCase(logon.user);
-    const std::string password = stripQuotes(logon.password);
+    const std::string user = quotedUser ? unquotedPart(logon.user) : foldedName(logon.user);
+    const std::string password = unquotedPart(logon.password);
     std::string text = source.find('=') == std::string::npos ? "DSN=" + braced(source) : source;
     text += ";UID=" + braced(user) + ";PWD=" + braced(password);
     SQLSMALLINT outLength = 0;

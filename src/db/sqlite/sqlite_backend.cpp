@@ -100,13 +100,6 @@ std::vector<Statement> prepareAll(sqlite3* db, std::string_view sql)
     return statements;
 }
 
-std::string stripQuotes(std::string_view s)
-{
-    if (s.size() >= 2 && s.front() == '"' && s.back() == '"')
-        return std::string(s.substr(1, s.size() - 2));
-    return std::string(s);
-}
-
 class SqliteBackend final : public Backend {
 public:
     SqliteBackend(Connection db, std::string user) : db_(std::move(db)), user_(std::move(user))
@@ -341,7 +334,7 @@ std::optional<std::pair<std::string, std::string>> findUser(sqlite3* db, std::st
     const bool quoted = user.size() >= 2 && user.front() == '"' && user.back() == '"';
     Statement stmt = prepare(db, quoted ? "select usuario, senha_hash from usuario where usuario = ?1"
                                         : "select usuario, senha_hash from usuario where upper(usuario) = upper(?1)");
-    const std::string name = stripQuotes(user);
+    const std::string name = unquotedPart(user);
     sqlite3_bind_text(stmt.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(stmt.get());
     check(db, rc);
@@ -366,7 +359,7 @@ std::unique_ptr<Backend> connect(const std::string& path, const LogonParts& logo
         throw Error(std::string(msg::kNotContractDatabase) + ": " + path);
     }
     const auto user = findUser(db.get(), logon.user);
-    if (!user || !verifyPassword(user->second, stripQuotes(logon.password)))
+    if (!user || !verifyPassword(user->second, unquotedPart(logon.password)))
         throw Error(msg::kInvalidLogon);
     return std::make_unique<SqliteBackend>(std::move(db), user->first);
 }

@@ -16,6 +16,9 @@ struct LogonParts {
 // The parts keep their quotes; a missing part is empty.
 LogonParts splitLogon(std::string_view logon);
 
+// A part without the double quotes around it, if it has them.
+std::string unquotedPart(std::string_view part);
+
 // The database a logon without "@" uses: the environment variable PXR_DATABASE.
 // Fails when it is not set.
 std::string defaultDatabase();
