@@ -97,6 +97,31 @@ TEST_F(FormulaText, RejectsMalformedTexts) {
     for (const char* text : cases) EXPECT_THROW(wb.parse(text), FormulaSyntaxError) << text;
 }
 
+// Nesting is bounded (a clear error, never an exhausted stack); signs in a row are not.
+TEST_F(FormulaText, NestingIsBoundedAndSignsRunFreely) {
+    const auto nested = [](int depth, const std::string& open, const std::string& close) {
+        std::string text = "=";
+        for (int i = 0; i < depth; ++i) text += open;
+        text += "1";
+        for (int i = 0; i < depth; ++i) text += close;
+        return text;
+    };
+    for (const auto& [open, close] : {std::pair<std::string, std::string>{"(", ")"}, {"ABS(", ")"}, {"SOMA(1;", ")"}}) {
+        SCOPED_TRACE(open);
+        const std::string deepest = nested(64, open, close);
+        EXPECT_EQ(wb.formulaText(*wb.parse(deepest)), deepest);
+        EXPECT_THROW(wb.parse(nested(65, open, close)), FormulaSyntaxError);
+        EXPECT_THROW(wb.parse(nested(100000, open, close)), FormulaSyntaxError);
+    }
+    EXPECT_THROW(wb.parse("=" + std::string(100000, '(')), FormulaSyntaxError);
+
+    const std::string signs = "=" + std::string(100000, '-') + "+-2";
+    EXPECT_EQ(wb.formulaText(*wb.parse(signs)), signs);
+    wb.setCellText(0, 0, 0, signs);
+    EXPECT_EQ(wb.cellValue(0, 0, 0), Value(-2.0));
+    EXPECT_EQ(wb.formulaText(*wb.parse("=- -+ 3%")), "=- -+ 3%");
+}
+
 TEST(CellNames, ColumnsAndCells) {
     EXPECT_EQ(columnName(0), "A");
     EXPECT_EQ(columnName(25), "Z");

@@ -1,5 +1,8 @@
 #include <cctype>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "lexer.h"
 #include "pxr/sheet/formula/formula_text.h"
@@ -17,6 +20,10 @@ std::string upperAscii(std::string_view s) {
     for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return out;
 }
+
+// Parentheses and calls nest at most this deep, as functions do in Excel; deeper texts are
+// refused before the descent can exhaust the stack.
+constexpr int kMaxNesting = 64;
 
 // Recursive descent over the lexical tokens, emitting reverse-Polish tokens. Precedence,
 // lowest first: comparison, &, + -, * /, ^, unary - +, %, then : and the intersection blank.
@@ -104,16 +111,19 @@ private:
     void multiplicative() { binary({{"*", Ptg::Mul}, {"/", Ptg::Div}}, [this] { power(); }); }
     void power() { binary({{"^", Ptg::Power}}, [this] { unary(); }); }
 
+    // Signs in a row ("=--A1") apply from the innermost out.
     void unary() {
-        takeSpaces();
-        if (peek().kind == Lex::Op && (peek().text == "-" || peek().text == "+")) {
+        std::vector<std::pair<Ptg, int>> signs;
+        for (takeSpaces(); peek().kind == Lex::Op && (peek().text == "-" || peek().text == "+"); takeSpaces()) {
             const Ptg ptg = next().text == "-" ? Ptg::Uminus : Ptg::Uplus;
-            const int spaces = takePending();
-            unary();
-            emit(Token(ptg), spaces);
-            return;
+            signs.emplace_back(ptg, takePending());
         }
         percent();
+        for (auto sign = signs.rbegin(); sign != signs.rend(); ++sign) emit(Token(sign->first), sign->second);
+    }
+
+    void enterNesting() {
+        if (++depth_ > kMaxNesting) fail("mais de " + std::to_string(kMaxNesting) + " níveis de parênteses");
     }
 
     void percent() {
@@ -187,10 +197,12 @@ private:
                 return;
             }
             case Lex::LParen: {
+                enterNesting();
                 expression();
                 takeSpaces();
                 pending_ = 0;
                 if (next().kind != Lex::RParen) fail("falta \")\"");
+                --depth_;
                 emit(Token(Ptg::Paren), spaces);
                 return;
             }
@@ -277,6 +289,7 @@ private:
     }
 
     void call(const std::string& name, int spaces) {
+        enterNesting();
         const FunctionInfo* info = ctx_.functions ? ctx_.functions->findByName(name) : nullptr;
         if (!info) {  // kept as an add-in call: evaluates to #NOME until the name is known
             Token nameTok(Ptg::NameX);
@@ -305,6 +318,7 @@ private:
                 if (sep.kind != Lex::Separator) fail("falta \")\" ou \";\" na chamada de " + name);
             }
         }
+        --depth_;
         if (argc > 255) fail("argumentos demais para " + name);
         Token tok(Ptg::FuncVar);
         if (info) {
@@ -332,6 +346,7 @@ private:
     const FormulaContext& ctx_;
     std::shared_ptr<FormulaCode> code_;
     int pending_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace
