@@ -261,35 +261,36 @@ TEST_F(Statements, PlanilhaAbaGivesColumnNumberAndRowDigitsOfTheCell)
     EXPECT_TRUE(q.eof());
 }
 
-TEST(StatementsOnACopy, PlanilhaAbaFailsWhenTwoSpreadsheetsShareATitle)
+// OracleDataSetPlanilhaAba for cell B2 of cost centre 101's tab of month 0, 2008, on a
+// private copy where spreadsheet `id` has been given `title`.
+Query abaAfterRetitling(std::int64_t id, const std::string& title)
 {
     auto session = connectTo(privateCopy());
-    Command(StatementDef{Planilha, "Renomear", StatementKind::Block, "",
-                         "update v$planilha set titulo = 'resultado CC' where planilha_id = 7", {}, {}},
-            session)
-        .execute();
+    Command retitle(StatementDef{Planilha, "Renomear", StatementKind::Block, "",
+                                 "update v$planilha set titulo = :titulo where planilha_id = :id", {"TITULO", "ID"}, {}},
+                    session);
+    retitle.setVariable("TITULO", title);
+    retitle.setVariable("ID", id);
+    retitle.execute();
     Query aba(catalogueStatement(Planilha, "OracleDataSetPlanilhaAba"), session);
     aba.setVariable("MES", "0");
     aba.setVariable("ANO", "2008");
     aba.setVariable("COD_CENTRO_CUSTO", "101");
-    aba.setVariable("TITULO", "Resultado CC");
     aba.setVariable("CELULA", "B2");
+    return aba;
+}
+
+TEST(StatementsOnACopy, PlanilhaAbaFailsWhenTwoSpreadsheetsShareATitle)
+{
+    Query aba = abaAfterRetitling(7, "resultado CC");
+    aba.setVariable("TITULO", "Resultado CC");
     EXPECT_THROW(aba.open(), Error);
 }
 
 // The title of another spreadsheet matches in any letter case, accented letters included.
 TEST(StatementsOnACopy, PlanilhaAbaFindsTheTitleInAnyLetterCase)
 {
-    auto session = connectTo(privateCopy());
-    Command(StatementDef{Planilha, "Renomear", StatementKind::Block, "",
-                         "update v$planilha set titulo = 'Formação Orçada' where planilha_id = 51", {}, {}},
-            session)
-        .execute();
-    Query aba(catalogueStatement(Planilha, "OracleDataSetPlanilhaAba"), session);
-    aba.setVariable("MES", "0");
-    aba.setVariable("ANO", "2008");
-    aba.setVariable("COD_CENTRO_CUSTO", "101");
-    aba.setVariable("CELULA", "B2");
+    Query aba = abaAfterRetitling(51, "Formação Orçada");
     for (const char* title : {"Formação Orçada", "FORMAÇÃO ORÇADA", "formação orçada", "fORMAçÃO oRçADA"}) {
         SCOPED_TRACE(title);
         aba.close();
