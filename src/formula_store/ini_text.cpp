@@ -1,16 +1,10 @@
 #include "pxr/formula_store/ini_text.h"
 
+#include "pxr/text/unicode.h"
+
 namespace pxr::formula_store {
 
 namespace {
-
-bool isBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -36,7 +30,7 @@ IniText IniText::parse(std::string_view text) {
     while (pos < text.size()) {
         std::size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = trim(text.substr(pos, end - pos));
+        const std::string_view line = text::trimmed(text.substr(pos, end - pos));
         pos = end;
         if (pos < text.size()) {
             if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n') ++pos;
@@ -44,7 +38,7 @@ IniText IniText::parse(std::string_view text) {
         }
         if (line.empty() || line.front() == ';') continue;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            current = &ini.addSection(std::string(trim(line.substr(1, line.size() - 2))));
+            current = &ini.addSection(std::string(text::trimmed(line.substr(1, line.size() - 2))));
             continue;
         }
         if (!current) continue;
@@ -53,7 +47,7 @@ IniText IniText::parse(std::string_view text) {
             current->entries.push_back(Entry{});
         } else {
             current->entries.push_back(
-                Entry{std::string(trim(line.substr(0, eq))), std::string(trim(line.substr(eq + 1)))});
+                Entry{std::string(text::trimmed(line.substr(0, eq))), std::string(text::trimmed(line.substr(eq + 1)))});
         }
     }
     return ini;

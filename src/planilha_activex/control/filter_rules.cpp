@@ -8,13 +8,6 @@ namespace pxr::planilha_activex {
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 constexpr std::string_view kOpening = "(\"";
 
 // A trimmed cell text split at its first `("`: the function part before it (empty without
@@ -57,7 +50,7 @@ Consolidation consolidationOf(int chosen, int groupSize) {
 }
 
 bool isMasterMarker(std::string_view editText) {
-    const std::string_view t = trimmed(editText);
+    const std::string_view t = text::trimmed(editText);
     const Call call = callOf(t);
     if (call.function == "=FILTROPLANILHA" && withoutLast(call.arguments, 2) == "1") return true;
     return text::toUpper(t) == "FILTROPLANILHA=SIM";
@@ -75,13 +68,13 @@ std::optional<CellPosition> findMasterMarker(sheet::Workbook& workbook, int page
 }
 
 std::string masterHeading(std::string_view editText) {
-    const std::string_view t = trimmed(editText);
+    const std::string_view t = text::trimmed(editText);
     const Call call = callOf(t);
     if (call.function == "=FILTROCOLUNA") return headingKey(withoutLast(call.arguments, 4));
     return text::toUpper(t);
 }
 
-std::string headingKey(std::string_view text) { return text::toUpper(trimmed(text)); }
+std::string headingKey(std::string_view text) { return text::toUpper(text::trimmed(text)); }
 
 void applyColumnChoice(sheet::Workbook& workbook, const std::vector<ListEntry>& columns) {
     if (columns.empty() || workbook.book().pageCount() == 0) return;

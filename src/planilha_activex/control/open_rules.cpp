@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "pxr/text/unicode.h"
+
 namespace pxr::planilha_activex {
 
 namespace {
-
-std::string_view trimmed(std::string_view s) {
-    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 std::string upper(std::string_view s) {
     std::string out(s);
@@ -33,7 +28,7 @@ std::string columnName(std::string_view line) {
 char columnFlag(std::string_view line) {
     const auto quote = line.find("\";");
     if (quote == std::string_view::npos) return '\0';
-    const std::string_view rest = trimmed(line.substr(quote + 2));
+    const std::string_view rest = text::trimmed(line.substr(quote + 2));
     return rest.empty() ? '\0' : rest.front();
 }
 
@@ -68,7 +63,7 @@ std::vector<ColumnDeclaration> readColumnDeclarations(std::string_view formulasT
     std::vector<ColumnDeclaration> columns;
     std::string seen;
     for (std::string_view raw : splitLines(formulasText)) {
-        const std::string_view line = trimmed(raw);
+        const std::string_view line = text::trimmed(raw);
         if (upper(line).find("=FILTROCOLUNA(") == std::string::npos) continue;
         const std::string name = columnName(line);
         if (seen.find(name) == std::string::npos) columns.push_back({name, columnFlag(line) == '1'});

@@ -1,6 +1,6 @@
 #pragma once
-// UTF-8 and UTF-16 text: decoding, conversions and letter case, shared by every module that
-// turns texts into file formats, compares them without regard to case or hands them to hosts.
+// UTF-8 and UTF-16 text: decoding, conversions, letter case and blanks, shared by every module
+// that turns texts into file formats, compares them without regard to case or hands them to hosts.
 
 #include <cstddef>
 #include <string>
@@ -22,6 +22,9 @@ char32_t toUpper(char32_t c);
 char32_t toLower(char32_t c);
 std::string toUpper(std::string_view text);
 std::string toLower(std::string_view text);
+
+// `text` without the blanks and control characters (bytes up to 32) at either end.
+std::string_view trimmed(std::string_view text);
 
 // Number of characters (code points).
 std::size_t characterCount(std::string_view text);
