@@ -1,6 +1,7 @@
 #include "demo_fixture.h"
 
 #include "demo_data.h"
+#include "pxr/db/error.h"
 #include "scratch_folder.h"
 
 namespace pxr::db::test {
@@ -71,6 +72,16 @@ std::filesystem::path scratchDirectory()
     const auto path = scratchRoot() / ("t" + std::to_string(++counter));
     std::filesystem::create_directories(path);
     return path;
+}
+
+std::string errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(no error)";
 }
 
 } // namespace pxr::db::test

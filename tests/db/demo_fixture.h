@@ -6,6 +6,7 @@
 // builds is reached through logonFor.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ std::shared_ptr<Session> demoSession();
 
 // A fresh scratch directory for a test's own files, removed at exit.
 std::filesystem::path scratchDirectory();
+
+// The message of the database error `action` fails with, or "(no error)".
+std::string errorOf(const std::function<void()>& action);
 
 // Spreadsheets the fixture stores: 51 has filters, groups "all" and tabs for
 // 2008; 7 has no filters and only the Campinas group.

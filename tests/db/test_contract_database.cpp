@@ -14,15 +14,7 @@
 namespace pxr::db {
 namespace {
 
-std::string errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using test::errorOf;
 
 TEST(ContractDatabase, AnExistingDatabaseTakesNewSpreadsheetsAndTabs)
 {

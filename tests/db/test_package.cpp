@@ -16,15 +16,7 @@
 namespace pxr::db {
 namespace {
 
-std::string errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using test::errorOf;
 
 // A small ledger whose figures are known by hand, with traps for the account
 // prefix ("3.10" is not under "3.1", "31" is not under "3").

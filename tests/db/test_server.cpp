@@ -21,6 +21,7 @@ namespace pxr::db {
 namespace {
 
 using enum Control;
+using test::errorOf;
 
 class ServerOnly : public testing::Test {
 protected:
@@ -45,16 +46,6 @@ protected:
         return q.field("N").asInteger();
     }
 };
-
-std::string errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
 
 TEST_F(ServerOnly, LogonNamesADataSourceAndTheServersOwnUser)
 {

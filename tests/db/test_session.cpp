@@ -13,16 +13,7 @@ namespace {
 
 using test::demoDatabasePath;
 using test::demoLogon;
-
-std::string errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using test::errorOf;
 
 TEST(Session, StartsUnconnectedAndConnectsWithTheWholeLogon)
 {

@@ -14,15 +14,7 @@ namespace {
 
 using enum Control;
 
-std::string errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using test::errorOf;
 
 std::vector<std::string> filters(std::shared_ptr<Session> session)
 {
