@@ -4,7 +4,8 @@
 #   ./build.sh test            build and run the test suite
 #   ./build.sh test --sanitize the same under AddressSanitizer and UBSan
 #   ./build.sh test --thread   the threaded tests under ThreadSanitizer
-#   ./build.sh fuzz [SECONDS]  build the libFuzzer targets (clang); run each that long
+#   ./build.sh fuzz [SECONDS [JOBS]]  build the libFuzzer targets (clang); run each that long,
+#                              JOBS at a time
 #   ./build.sh bench           build and run the benchmarks
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -102,25 +103,43 @@ case "$cmd" in
     install_packages
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DPXR_FUZZ=ON -DPXR_BUILD_TESTS=OFF -DPXR_BUILD_BENCH=OFF
     cmake --build build-fuzz --target pxr_fuzz_targets
-    # With a number of seconds, each target runs that long from its seeds in fuzz/corpus/; new
-    # inputs go to a scratch folder, the seeds stay as they are.
+    # With a number of seconds, each target runs that long from its seeds in fuzz/corpus/ (JOBS of
+    # them at once, one by default); new inputs go to a scratch folder, the seeds stay as they are.
     if [ -n "${1:-}" ]; then
+      seconds=$1
+      jobs=${2:-1}
       mkdir -p build-fuzz/logs
-      for target in build-fuzz/fuzz/fuzz_*; do
-        name=${target##*/fuzz_}
+      run_target() {
+        local name=$1 work status=0
         work=$(mktemp -d)
-        if ASAN_OPTIONS=fast_unwind_on_malloc=0 LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan_suppressions.txt \
-             "$target" -max_total_time="$1" -print_final_stats=1 -artifact_prefix=build-fuzz/logs/ \
-             "$work" "fuzz/corpus/$name" >"build-fuzz/logs/$name.log" 2>&1; then
+        ASAN_OPTIONS=fast_unwind_on_malloc=0 LSAN_OPTIONS=suppressions=$PWD/fuzz/lsan_suppressions.txt \
+          "build-fuzz/fuzz/fuzz_$name" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix=build-fuzz/logs/ \
+          "$work" "fuzz/corpus/$name" >"build-fuzz/logs/$name.log" 2>&1 || status=$?
+        rm -rf "$work"
+        if [ "$status" = 0 ]; then
           echo "fuzz_$name: $(grep -E '^stat::number_of_executed_units' "build-fuzz/logs/$name.log" | awk '{print $2}') runs," \
                "$(grep -oE 'cov: [0-9]+' "build-fuzz/logs/$name.log" | tail -n 1), clean"
         else
           tail -n 40 "build-fuzz/logs/$name.log" >&2
           echo "fuzz_$name failed; the input is in build-fuzz/logs/" >&2
-          exit 1
+          return 1
         fi
-        rm -rf "$work"
+      }
+      failed=0
+      running=0
+      for target in build-fuzz/fuzz/fuzz_*; do
+        if ((running >= jobs)); then
+          wait -n || failed=1
+          running=$((running - 1))
+        fi
+        run_target "${target##*/fuzz_}" &
+        running=$((running + 1))
       done
+      while ((running > 0)); do
+        wait -n || failed=1
+        running=$((running - 1))
+      done
+      exit "$failed"
     fi
     ;;
   bench)
@@ -129,7 +148,7 @@ case "$cmd" in
     for b in build/bench/bench_*; do "$b" "$@"; done
     ;;
   *)
-    echo "usage: $0 demo|test [--sanitize|--thread]|fuzz [SECONDS]|bench" >&2
+    echo "usage: $0 demo|test [--sanitize|--thread]|fuzz [SECONDS [JOBS]]|bench" >&2
     exit 2
     ;;
 esac
